@@ -1,0 +1,9 @@
+# Copies the shipped catalogue, sites and sets into the program folder, only where a file is
+# missing: a rebuild never overwrites a file the user has changed.
+set(TAVRILON_DATA_FILES engines.dat sitespub.inf setspub.inf)
+set(copy_commands)
+foreach(f ${TAVRILON_DATA_FILES})
+    list(APPEND copy_commands COMMAND ${CMAKE_COMMAND} -DSRC=${CMAKE_SOURCE_DIR}/data/${f}
+        -DDST=${TAVRILON_PROGRAM_DIR}/${f} -P ${CMAKE_SOURCE_DIR}/cmake/CopyIfMissing.cmake)
+endforeach()
+add_custom_target(tavrilon_data ALL ${copy_commands} VERBATIM)

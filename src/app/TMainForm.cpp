@@ -1,0 +1,630 @@
+#include "app/TMainForm.h"
+
+#include "app/TSplashForm.h"
+#include "browser/BrowserCommands.h"
+#include "browser/RunAccounting.h"
+#include "browser/SlotPool.h"
+#include "browser/StatusDisplay.h"
+#include "browser/WebBrowser.h"
+#include "catalogue/DataModule.h"
+#include "platform/AppError.h"
+#include "platform/GlobalHotKeys.h"
+#include "platform/KeyState.h"
+#include "platform/MessageBoxes.h"
+#include "platform/ProgramFolder.h"
+#include "platform/SoundPlayer.h"
+#include "search/SearchCategoriesPane.h"
+#include "search/SearchEntryPoints.h"
+#include "search/SearchRun.h"
+#include "settings/SettingsStore.h"
+#include "shell/AppIcons.h"
+#include "shell/CounterPing.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QStyle>
+#include <QSystemTrayIcon>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace
+{
+bool g_terminating = false;
+} // namespace
+
+TMainForm::TMainForm(TSplashForm* splash) : QMainWindow(nullptr), m_splash(splash)
+{
+    g_terminating = false;
+    setObjectName(QStringLiteral("MainForm"));
+    setWindowTitle(QStringLiteral("Tavrilon 2000"));
+    setWindowIcon(AppIcons::programIcon());
+    resize(752, 480);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    m_accounting = std::make_unique<RunAccounting>(*this);
+    buildCentralArea();
+    m_commands = new BrowserCommands(*m_pool, *m_accounting, this);
+    buildActions();
+    buildMenus();
+    buildToolBars();
+    buildTray();
+    buildSearch();
+    m_hotKeys = new GlobalHotKeys(this);
+    connect(m_hotKeys, &GlobalHotKeys::hotKeyPressed, this, [this](int) { HotKeyPressed(); });
+    connect(m_pool, &SlotPool::statusTextChange, m_status, &StatusDisplay::W1StatusTextChange);
+}
+
+TMainForm::~TMainForm()
+{
+    // FormDestroy: the hot keys go back to the system.
+    m_hotKeys->unregisterAll();
+}
+
+bool TMainForm::terminating()
+{
+    return g_terminating;
+}
+
+QAction* TMainForm::makeAction(const char* objectName, const QString& caption, bool enabled)
+{
+    auto* action = new QAction(caption, this);
+    action->setObjectName(QString::fromLatin1(objectName));
+    action->setEnabled(enabled);
+    return action;
+}
+
+QAction* TMainForm::action(const QString& objectName) const
+{
+    for (QAction* a : findChildren<QAction*>())
+        if (a->objectName() == objectName)
+            return a;
+    return nullptr;
+}
+
+void TMainForm::buildActions()
+{
+    // Entries of features that are not part of this program yet are shown disabled.
+    makeAction("NewSearch", QStringLiteral("&New Search..."));
+    QAction* search = makeAction("SearchTheWeb", QStringLiteral("Search For Text From Clipboard"));
+    search->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F12));
+    search->setShortcutContext(Qt::WindowShortcut);
+    connect(search, &QAction::triggered, this, &TMainForm::SearchTheWebExecute);
+    makeAction("CustomizeSitesSets1", QStringLiteral("Web Sets"), false);
+    makeAction("Options", QStringLiteral("&Options..."), false);
+    makeAction("CheckUpdate", QStringLiteral("Check For Updates..."), false);
+    makeAction("OrganizeSitesSets", QStringLiteral("Organize Sites && Sets..."), false);
+    makeAction("OrganizeCategories", QStringLiteral("Organize Search Categories..."), false);
+    QAction* help = makeAction("Help", QStringLiteral("&Help"), false);
+    help->setShortcut(QKeySequence(Qt::Key_F1));
+    makeAction("SendComments", QStringLiteral("Send Us Comments..."), false);
+    makeAction("About", QStringLiteral("&About Tavrilon 2000..."), false);
+
+    connect(makeAction("Hide", QStringLiteral("&Hide In Tray")), &QAction::triggered, this,
+            &TMainForm::HideExecute);
+    connect(makeAction("Show", QStringLiteral("&Show Application")), &QAction::triggered, this,
+            &TMainForm::ShowExecute);
+    connect(makeAction("Exit", QStringLiteral("Exit")), &QAction::triggered, this,
+            &TMainForm::ExitExecute);
+    QAction* viewCategories =
+        makeAction("ViewSearchCategories", QStringLiteral("&Search Categories"));
+    viewCategories->setCheckable(true);
+    viewCategories->setChecked(true);
+    connect(viewCategories, &QAction::triggered, this, &TMainForm::ViewSearchCategoriesExecute);
+    QAction* viewBar = makeAction("ViewAddressBar", QStringLiteral("&Quick SearchBar"));
+    viewBar->setCheckable(true);
+    viewBar->setChecked(true);
+    connect(viewBar, &QAction::triggered, this, &TMainForm::ViewAddressBarExecute);
+
+    QAction* cut = makeAction("EditCut1", QStringLiteral("Cu&t"));
+    cut->setShortcut(QKeySequence::Cut);
+    connect(cut, &QAction::triggered, this, [this] { editCommand("cut"); });
+    QAction* copy = makeAction("EditCopy1", QStringLiteral("&Copy"));
+    copy->setShortcut(QKeySequence::Copy);
+    connect(copy, &QAction::triggered, this, [this] { editCommand("copy"); });
+    QAction* paste = makeAction("EditPaste1", QStringLiteral("&Paste"));
+    paste->setShortcut(QKeySequence::Paste);
+    connect(paste, &QAction::triggered, this, [this] { editCommand("paste"); });
+    for (QAction* a : {cut, copy, paste})
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+}
+
+void TMainForm::editCommand(const char* slot)
+{
+    // The platform's edit commands on whichever edit control has the focus.
+    QWidget* focus = QApplication::focusWidget();
+    if (auto* combo = qobject_cast<QComboBox*>(focus); combo && combo->lineEdit())
+        focus = combo->lineEdit();
+    if (focus)
+        QMetaObject::invokeMethod(focus, slot);
+}
+
+void TMainForm::buildMenus()
+{
+    QMenuBar* bar = menuBar();
+    QMenu* file = bar->addMenu(QStringLiteral("&File"));
+    file->addAction(action("NewSearch"));
+    file->addSeparator();
+    m_webSetsMenu = file->addMenu(QStringLiteral("&Open Web Set"));
+    m_webSetsMenu->setObjectName(QStringLiteral("WebSetsMenu"));
+    m_webSetsMenu->addSeparator();
+    m_webSetsMenu->addAction(action("OrganizeSitesSets"));
+    m_webSetsMenu->setEnabled(false);
+    QMenu* openPage = file->addMenu(QStringLiteral("&Open Web Page"));
+    QMenu* inNew = openPage->addMenu(QStringLiteral("in &New Window"));
+    inNew->addAction(m_commands->NewWndOpenWebPage());
+    inNew->addAction(m_commands->NewWndOpenFile());
+    QMenu* inCurrent = openPage->addMenu(QStringLiteral("in Current Window"));
+    inCurrent->addAction(m_commands->OpenWebPage());
+    inCurrent->addAction(m_commands->OpenFile());
+    file->addSeparator();
+    file->addAction(action("Hide"));
+    file->addAction(action("Exit"));
+
+    QMenu* edit = bar->addMenu(QStringLiteral("&Edit"));
+    edit->addAction(action("EditCut1"));
+    edit->addAction(action("EditCopy1"));
+    edit->addAction(action("EditPaste1"));
+
+    QMenu* view = bar->addMenu(QStringLiteral("&View"));
+    view->addAction(action("ViewSearchCategories"));
+    view->addAction(action("ViewAddressBar"));
+
+    QMenu* act = bar->addMenu(QStringLiteral("&Action"));
+    for (QAction* a : {m_commands->GoBack(), m_commands->GoForward(), m_commands->Refresh(),
+                       m_commands->Stop(), m_commands->StopAll(), m_commands->CloseAll()})
+        act->addAction(a);
+
+    QMenu* tools = bar->addMenu(QStringLiteral("&Tools"));
+    tools->addAction(action("CheckUpdate"));
+    tools->addSeparator();
+    tools->addAction(action("OrganizeSitesSets"));
+    tools->addAction(action("OrganizeCategories"));
+    tools->addSeparator();
+    tools->addAction(action("Options"));
+
+    QMenu* help = bar->addMenu(QStringLiteral("&Help"));
+    help->addAction(action("Help"));
+    help->addAction(action("SendComments"));
+    help->addSeparator();
+    help->addAction(action("About"));
+
+    m_searchPopup = new QMenu(this);
+    m_searchPopup->setObjectName(QStringLiteral("SearchPopup"));
+    m_searchPopup->addAction(action("NewSearch"));
+    m_searchPopup->addAction(action("SearchTheWeb"));
+    addAction(action("SearchTheWeb")); // its shortcut works anywhere in the window
+}
+
+void TMainForm::buildToolBars()
+{
+    m_toolBar1 = addToolBar(QStringLiteral("ToolBar1"));
+    m_toolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    m_toolBar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    m_toolBar1->setMovable(false);
+    QStyle* s = style();
+    action("NewSearch")->setIcon(s->standardIcon(QStyle::SP_FileDialogContentsView));
+    action("CustomizeSitesSets1")->setIcon(s->standardIcon(QStyle::SP_DirHomeIcon));
+    m_commands->GoBack()->setIcon(s->standardIcon(QStyle::SP_ArrowBack));
+    m_commands->GoForward()->setIcon(s->standardIcon(QStyle::SP_ArrowForward));
+    m_commands->Refresh()->setIcon(s->standardIcon(QStyle::SP_BrowserReload));
+    m_commands->Stop()->setIcon(s->standardIcon(QStyle::SP_BrowserStop));
+    m_commands->StopAll()->setIcon(s->standardIcon(QStyle::SP_MediaStop));
+    m_commands->CloseAll()->setIcon(s->standardIcon(QStyle::SP_DialogCloseButton));
+    action("Options")->setIcon(s->standardIcon(QStyle::SP_FileDialogDetailedView));
+
+    auto addWithMenu = [this](QAction* a, QMenu* menu) {
+        m_toolBar1->addAction(a);
+        if (auto* button = qobject_cast<QToolButton*>(m_toolBar1->widgetForAction(a))) {
+            button->setMenu(menu);
+            button->setPopupMode(QToolButton::MenuButtonPopup);
+        }
+    };
+    addWithMenu(action("NewSearch"), m_searchPopup);
+    addWithMenu(action("CustomizeSitesSets1"), m_webSetsMenu);
+    m_toolBar1->addSeparator();
+    for (QAction* a : {m_commands->GoBack(), m_commands->GoForward(), m_commands->Refresh(),
+                       m_commands->Stop(), m_commands->StopAll(), m_commands->CloseAll()})
+        m_toolBar1->addAction(a);
+    m_toolBar1->addSeparator();
+    m_toolBar1->addSeparator();
+    m_toolBar1->addAction(action("Options"));
+
+    addToolBarBreak();
+    m_quickSearchBar = addToolBar(QStringLiteral("QuickSearchBar"));
+    m_quickSearchBar->setObjectName(QStringLiteral("QuickSearchBar"));
+    m_quickSearchBar->setMovable(false);
+    m_quickSearchBar->addWidget(new QLabel(QStringLiteral(" Quick SearchBar  "), this));
+    m_quickSearchBar->addWidget(new QLabel(QStringLiteral("Search for "), this));
+    m_edit1 = new QLineEdit(this);
+    m_edit1->setObjectName(QStringLiteral("Edit1"));
+    m_edit1->setMinimumWidth(220);
+    m_quickSearchBar->addWidget(m_edit1);
+    m_quickSearchBar->addWidget(new QLabel(QStringLiteral(" in "), this));
+    m_combo = new QComboBox(this);
+    m_combo->setObjectName(QStringLiteral("Combo"));
+    m_combo->setEditable(true);
+    m_combo->setEditText(QStringLiteral("THE WEB"));
+    m_combo->setMinimumWidth(140);
+    m_quickSearchBar->addWidget(m_combo);
+    m_bitBtn1 = new QPushButton(QStringLiteral("Search"), this);
+    m_bitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    m_quickSearchBar->addWidget(m_bitBtn1);
+}
+
+void TMainForm::buildCentralArea()
+{
+    auto* central = new QWidget(this);
+    auto* outer = new QVBoxLayout(central);
+    outer->setContentsMargins(0, 0, 0, 0);
+    m_splitter1 = new QSplitter(Qt::Vertical, central);
+    m_splitter1->setObjectName(QStringLiteral("Splitter1"));
+    outer->addWidget(m_splitter1);
+
+    auto* middle = new QSplitter(Qt::Horizontal, m_splitter1);
+    m_panelWWWLeft = new QWidget(middle);
+    m_panelWWWLeft->setObjectName(QStringLiteral("PanelWWWLeft"));
+    m_panelWWWLeft->setMinimumWidth(105);
+    m_panelWWWLeft->setMaximumWidth(300);
+    auto* left = new QVBoxLayout(m_panelWWWLeft);
+    left->setContentsMargins(2, 2, 2, 2);
+    auto* heading = new QLabel(QStringLiteral("Search engines"), m_panelWWWLeft);
+    QFont bold = heading->font();
+    bold.setBold(true);
+    heading->setFont(bold);
+    left->addWidget(heading);
+    m_sites = new QTreeWidget(m_panelWWWLeft);
+    m_sites->setObjectName(QStringLiteral("Sites"));
+    m_sites->setHeaderHidden(true);
+    left->addWidget(m_sites, 1);
+    m_panelStatus = new QLabel(QStringLiteral("Loading..."), m_panelWWWLeft);
+    m_panelStatus->setObjectName(QStringLiteral("PanelStatus"));
+    m_panelStatus->setFrameShape(QFrame::Panel);
+    m_panelStatus->setFrameShadow(QFrame::Sunken);
+    left->addWidget(m_panelStatus);
+    // The counter pings go through a browser nobody sees.
+    m_hits = new WebBrowser(m_panelWWWLeft);
+    m_hits->setObjectName(QStringLiteral("HITS"));
+    m_hits->setFixedSize(0, 0);
+    m_hits->hide();
+
+    m_pool = new SlotPool(*m_accounting, middle);
+    m_pool->setObjectName(QStringLiteral("PageControl1"));
+    middle->addWidget(m_panelWWWLeft);
+    middle->addWidget(m_pool);
+    middle->setStretchFactor(1, 1);
+    middle->setSizes({180, 560});
+    middle->setCollapsible(0, false);
+
+    m_statsPanel = new QWidget(m_splitter1);
+    m_statsPanel->setObjectName(QStringLiteral("StatsPanel"));
+    m_statsPanel->setMinimumHeight(25);
+    m_splitter1->addWidget(middle);
+    m_splitter1->addWidget(m_statsPanel);
+    m_splitter1->setStretchFactor(0, 1);
+    m_splitter1->setSizes({330, 60});
+    m_splitter1->setCollapsible(1, false);
+    setCentralWidget(central);
+
+    m_status = new StatusDisplay(statusBar(), m_statsPanel);
+    statusBar()->setObjectName(QStringLiteral("StatusBar1"));
+}
+
+void TMainForm::buildTray()
+{
+    m_tray = new QSystemTrayIcon(AppIcons::programIcon(), this);
+    m_tray->setObjectName(QStringLiteral("Tray"));
+    m_tray->setToolTip(QStringLiteral("tavrilon-Idle"));
+    m_trayPopup = new QMenu(this);
+    m_trayPopup->setObjectName(QStringLiteral("TrayPopup"));
+    m_trayPopup->addAction(action("NewSearch"));
+    QAction* openPage = makeAction("TrayOpenWebPage", QStringLiteral("Open Web Page..."));
+    connect(openPage, &QAction::triggered, m_commands->OpenWebPage(), &QAction::trigger);
+    m_trayPopup->addAction(openPage);
+    QMenu* sets = m_trayPopup->addMenu(QStringLiteral("&Open Web Set"));
+    sets->addSeparator();
+    sets->addAction(action("OrganizeSitesSets"));
+    sets->setEnabled(false);
+    m_trayPopup->addSeparator();
+    m_trayPopup->addAction(m_commands->StopAll());
+    m_trayPopup->addAction(m_commands->CloseAll());
+    m_trayPopup->addSeparator();
+    m_trayPopup->addAction(action("Show"));
+    m_trayPopup->addAction(action("CheckUpdate"));
+    m_trayPopup->addAction(action("Exit"));
+    m_tray->setContextMenu(m_trayPopup);
+    connect(m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
+        if (r == QSystemTrayIcon::Trigger)
+            TrayClick();
+    });
+    m_tray->show();
+}
+
+void TMainForm::buildSearch()
+{
+    m_pane = new SearchCategoriesPane(
+        {m_sites, m_panelStatus, m_combo, m_pool},
+        {action("NewSearch"), action("OrganizeCategories"), action("CheckUpdate")}, *this, this);
+    m_searchRun = std::make_unique<SearchRun>(
+        SearchRun::Parts{*m_accounting, *this, *m_pool, *m_commands, *m_hits, *m_edit1, this,
+                         [this] { return m_currentProfile; }});
+    SearchEntryPoints::Host host;
+    host.searchTheWeb = [this] { SearchTheWebExecute(); };
+    host.barProfileText = [this] { return m_combo->currentText(); };
+    host.profiles = [this] {
+        QStringList names;
+        for (int i = 0; i < m_sites->topLevelItemCount(); ++i)
+            names << m_sites->topLevelItem(i)->text(0);
+        return names;
+    };
+    host.useProfile = [this](const QString& profile) { m_currentProfile = profile; };
+    host.status = [this](int panel, const QString& text) { setStatusText(panel, text); };
+    m_entryPoints = new SearchEntryPoints(m_edit1, m_bitBtn1, m_searchPopup, action("SearchTheWeb"),
+                                          this, std::move(host));
+    connect(action("NewSearch"), &QAction::triggered, m_entryPoints,
+            &SearchEntryPoints::NewSearchExecute);
+}
+
+void TMainForm::registerHotKeys()
+{
+    // Another program may hold a key already: that key then never reaches us, and that is all.
+    m_hotKeys->registerHotKey(1, Qt::CTRL | Qt::SHIFT | Qt::Key_F10);
+    m_hotKeys->registerHotKey(2, Qt::CTRL | Qt::SHIFT | Qt::Key_F11);
+    m_hotKeys->registerHotKey(3, Qt::CTRL | Qt::SHIFT | Qt::Key_F12);
+}
+
+void TMainForm::FormCreate()
+{
+    try {
+        m_helpFile = ProgramFolder::file(QStringLiteral("TAVRILON.HLP"));
+        if (m_splash) {
+            m_splash->setProgress(50);
+            m_splash->setStep(QStringLiteral("Registering Ctrl+Shift+F12 hotkey..."));
+        }
+        m_pool->hide();
+        m_pool->hideAllTabs();
+        registerHotKeys();
+        if (m_splash)
+            m_splash->setProgress(85);
+        m_status->setGaugeVisible(false);
+        InitialSetup();
+        loadEngineTree();
+        ApplyStartupSettings();
+        if (m_splash) {
+            m_splash->setProgress(99);
+            m_splash->setProgress(100);
+            m_splash->hide();
+        }
+        m_combo->setEditText(m_currentProfile);
+        sendLaunchPing();
+    } catch (const AppError& e) {
+        MessageBoxes::showError(this, e.message());
+    }
+}
+
+void TMainForm::InitialSetup()
+{
+    if (const std::optional<QString> stored = ReadDefaultProfile())
+        m_currentProfile = *stored;
+    if (m_currentProfile.isEmpty())
+        m_currentProfile = QString::fromLatin1(Setting::DefaultProfile.emptyMeans);
+    setStatusText(1, QStringLiteral("Actual profile is ") + m_currentProfile + u'.');
+    WriteDefaultProfile(m_currentProfile);
+    m_combo->setEditText(m_currentProfile);
+}
+
+void TMainForm::loadEngineTree()
+{
+    m_pane->LoadEngineTree();
+}
+
+void TMainForm::ApplyStartupSettings()
+{
+    if (SettingIsYes(Setting::StayTop))
+        setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    if (!SettingIsYes(Setting::HideInTray))
+        m_minimizeToTray = false;
+    if (SettingIsYes(Setting::OpenMax))
+        setWindowState(windowState() | Qt::WindowMaximized);
+    const bool bar = SettingIsYes(Setting::QuickSearchBar);
+    m_quickSearchBar->setVisible(bar);
+    action("ViewAddressBar")->setChecked(bar);
+    const bool categories = SettingIsYes(Setting::SearchCategories);
+    m_panelWWWLeft->setVisible(categories);
+    action("ViewSearchCategories")->setChecked(categories);
+    update();
+}
+
+void TMainForm::sendLaunchPing()
+{
+    const QString address = CounterPing::address(CounterPing::LaunchPath);
+    if (!address.isEmpty())
+        m_hits->Navigate(address);
+}
+
+bool TMainForm::trayAvailable() const
+{
+    return QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+void TMainForm::explainMissingTray()
+{
+    if (m_missingTrayExplained)
+        return;
+    m_missingTrayExplained = true;
+    setStatusText(1, QStringLiteral("No notification area: the window stays on the taskbar."));
+}
+
+void TMainForm::TrayClick()
+{
+    if (isVisible() && !isMinimized())
+        HideExecute();
+    else
+        ShowExecute();
+}
+
+void TMainForm::HideExecute()
+{
+    if (g_terminating)
+        return;
+    if (!trayAvailable()) {
+        // Hiding without a tray would leave no way back: minimize instead.
+        explainMissingTray();
+        showMinimized();
+        return;
+    }
+    hide();
+}
+
+void TMainForm::ShowExecute()
+{
+    const bool maximize = SettingIsYes(Setting::OpenMax);
+    Qt::WindowStates state = windowState() & ~Qt::WindowMinimized;
+    if (maximize)
+        state |= Qt::WindowMaximized;
+    setWindowState(state);
+    show();
+    raise();
+    activateWindow();
+}
+
+void TMainForm::ViewSearchCategoriesExecute()
+{
+    m_panelWWWLeft->setVisible(!m_panelWWWLeft->isVisible());
+    action("ViewSearchCategories")->setChecked(m_panelWWWLeft->isVisible());
+}
+
+void TMainForm::ViewAddressBarExecute()
+{
+    m_quickSearchBar->setVisible(!m_quickSearchBar->isVisible());
+    action("ViewAddressBar")->setChecked(m_quickSearchBar->isVisible());
+}
+
+void TMainForm::HotKeyPressed()
+{
+    // The key message may arrive after the keys were let go: then nothing is started.
+    if (KeyState::isDown(Qt::Key_F12) && KeyState::isDown(Qt::Key_Control) &&
+        KeyState::isDown(Qt::Key_Shift))
+        SearchTheWebExecute();
+}
+
+void TMainForm::SearchTheWebExecute()
+{
+    m_searchRun->SearchTheWebExecute();
+}
+
+void TMainForm::ExitExecute()
+{
+    try {
+        m_commands->StopAll()->trigger();
+        m_commands->CloseAll()->trigger();
+        g_terminating = true;
+        QCoreApplication::quit();
+    } catch (const std::exception&) {
+        g_terminating = false;
+        MessageBoxes::showError(this, QStringLiteral("Failed to terminate application."));
+    }
+}
+
+void TMainForm::closeEvent(QCloseEvent* event)
+{
+    if (g_terminating) {
+        event->accept();
+        return;
+    }
+    event->ignore();
+    HideExecute();
+}
+
+void TMainForm::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && isMinimized() && m_minimizeToTray &&
+        !g_terminating && trayAvailable())
+        QTimer::singleShot(0, this, &TMainForm::HideExecute);
+}
+
+void TMainForm::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    m_status->FormResize(width());
+}
+
+QString TMainForm::trayHint() const
+{
+    return m_tray->toolTip();
+}
+
+void TMainForm::setStatusText(int panel, const QString& text)
+{
+    m_status->setStatusText(panel, text);
+}
+
+void TMainForm::setTrayHint(const QString& text)
+{
+    m_tray->setToolTip(text);
+}
+
+void TMainForm::resetTrayIcon()
+{
+    m_tray->setIcon(AppIcons::programIcon());
+}
+
+void TMainForm::showMainWindow()
+{
+    ShowExecute();
+}
+
+void TMainForm::setTabImage(int slot, int index)
+{
+    m_pool->setTabImage(slot, index);
+}
+
+void TMainForm::hideAllTabs()
+{
+    m_pool->hideAllTabs();
+}
+
+void TMainForm::clearStatusMemo()
+{
+    m_status->clearStatusMemo();
+}
+
+void TMainForm::setGaugeMaximum(int maximum)
+{
+    m_status->setGaugeMaximum(maximum);
+}
+
+void TMainForm::setGaugePosition(int position)
+{
+    m_status->setGaugePosition(position);
+}
+
+void TMainForm::setGaugeVisible(bool visible)
+{
+    m_status->setGaugeVisible(visible);
+}
+
+void TMainForm::setStopActionsEnabled(bool enabled)
+{
+    m_commands->setStopActionsEnabled(enabled);
+}
+
+void TMainForm::playSound(const QString& path)
+{
+    SoundPlayer::instance()->play(path);
+}

@@ -1,0 +1,149 @@
+#pragma once
+
+#include "browser/RunStatusView.h"
+#include "search/CurrentProfileHost.h"
+
+#include <QMainWindow>
+#include <memory>
+
+class BrowserCommands;
+class GlobalHotKeys;
+class QAction;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QSplitter;
+class QSystemTrayIcon;
+class QToolBar;
+class QToolButton;
+class QTreeWidget;
+class RunAccounting;
+class SearchCategoriesPane;
+class SearchEntryPoints;
+class SearchRun;
+class SlotPool;
+class QPushButton;
+class StatusDisplay;
+class TSplashForm;
+class WebBrowser;
+
+// The main window "Tavrilon 2000": a frame that places the subsystems' widgets and actions and
+// owns the state they share (current profile, run state). Each subsystem keeps its own logic.
+class TMainForm : public QMainWindow, public RunStatusView, public CurrentProfileHost
+{
+    Q_OBJECT
+public:
+    explicit TMainForm(TSplashForm* splash = nullptr);
+    ~TMainForm() override;
+
+    // The creation steps; an error shows its message and skips the remaining steps.
+    void FormCreate();
+    void InitialSetup();
+    void ApplyStartupSettings();
+
+    // Window visibility and the tray.
+    void TrayClick();
+    void HideExecute();
+    void ShowExecute();
+    void ViewSearchCategoriesExecute();
+    void ViewAddressBarExecute();
+    // A global hot key arrived: searches the clipboard when F12, Ctrl and Shift are all down.
+    void HotKeyPressed();
+    void SearchTheWebExecute();
+    // Stop All, Close All, then the program ends.
+    void ExitExecute();
+    // True from the moment the program has been asked to end.
+    static bool terminating();
+
+    // Whether a notification area is there to hide in; without one the window never hides.
+    bool trayAvailable() const;
+    // Whether minimizing hides the window in the tray ("HideInTray" not "false").
+    bool minimizeToTray() const { return m_minimizeToTray; }
+
+    // CurrentProfileHost
+    QString currentProfile() const override { return m_currentProfile; }
+    void setCurrentProfile(const QString& profile) override { m_currentProfile = profile; }
+    QString trayHint() const;
+
+    RunAccounting& accounting() const { return *m_accounting; }
+    SlotPool* PageControl1() const { return m_pool; }
+    BrowserCommands* commands() const { return m_commands; }
+    StatusDisplay* status() const { return m_status; }
+    QSystemTrayIcon* Tray() const { return m_tray; }
+    WebBrowser* HITS() const { return m_hits; }
+    QWidget* PanelWWWLeft() const { return m_panelWWWLeft; }
+    QToolBar* QuickSearchBar() const { return m_quickSearchBar; }
+    QLineEdit* Edit1() const { return m_edit1; }
+    QComboBox* Combo() const { return m_combo; }
+    QTreeWidget* Sites() const { return m_sites; }
+    QLabel* PanelStatus() const { return m_panelStatus; }
+    QPushButton* BitBtn1() const { return m_bitBtn1; }
+    SearchCategoriesPane* searchPane() const { return m_pane; }
+    SearchEntryPoints* searchEntryPoints() const { return m_entryPoints; }
+    QMenu* SearchPopup() const { return m_searchPopup; }
+    QMenu* TrayPopup() const { return m_trayPopup; }
+    QAction* action(const QString& objectName) const;
+
+    // RunStatusView
+    void setStatusText(int panel, const QString& text) override;
+    void setTrayHint(const QString& text) override;
+    void resetTrayIcon() override;
+    void showMainWindow() override;
+    void setTabImage(int slot, int index) override;
+    void hideAllTabs() override;
+    void clearStatusMemo() override;
+    void setGaugeMaximum(int maximum) override;
+    void setGaugePosition(int position) override;
+    void setGaugeVisible(bool visible) override;
+    void setStopActionsEnabled(bool enabled) override;
+    void playSound(const QString& path) override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QAction* makeAction(const char* objectName, const QString& caption, bool enabled = true);
+    void buildActions();
+    void buildMenus();
+    void buildToolBars();
+    void buildCentralArea();
+    void buildTray();
+    void registerHotKeys();
+    void loadEngineTree();
+    void sendLaunchPing();
+    void editCommand(const char* slot);
+    void explainMissingTray();
+    void buildSearch();
+
+    TSplashForm* m_splash;
+    std::unique_ptr<RunAccounting> m_accounting;
+    SlotPool* m_pool = nullptr;
+    BrowserCommands* m_commands = nullptr;
+    StatusDisplay* m_status = nullptr;
+    GlobalHotKeys* m_hotKeys = nullptr;
+    QSystemTrayIcon* m_tray = nullptr;
+    QMenu* m_trayPopup = nullptr;
+    WebBrowser* m_hits = nullptr;
+    QWidget* m_panelWWWLeft = nullptr;
+    QTreeWidget* m_sites = nullptr;
+    QLabel* m_panelStatus = nullptr;
+    QSplitter* m_splitter1 = nullptr;
+    QWidget* m_statsPanel = nullptr;
+    QToolBar* m_toolBar1 = nullptr;
+    QToolBar* m_quickSearchBar = nullptr;
+    QLineEdit* m_edit1 = nullptr;
+    QComboBox* m_combo = nullptr;
+    QPushButton* m_bitBtn1 = nullptr;
+    SearchCategoriesPane* m_pane = nullptr;
+    SearchEntryPoints* m_entryPoints = nullptr;
+    std::unique_ptr<SearchRun> m_searchRun;
+    QMenu* m_searchPopup = nullptr;
+    QMenu* m_webSetsMenu = nullptr;
+    QString m_currentProfile;
+    QString m_helpFile;
+    bool m_minimizeToTray = true;
+    bool m_missingTrayExplained = false;
+};

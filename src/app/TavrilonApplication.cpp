@@ -1,0 +1,65 @@
+#include "app/TavrilonApplication.h"
+
+#include "app/TMainForm.h"
+#include "app/TSplashForm.h"
+#include "catalogue/DataModule.h"
+#include "platform/AppError.h"
+#include "platform/MessageBoxes.h"
+#include "platform/UnixSignals.h"
+#include "settings/SettingsStore.h"
+
+#include <QApplication>
+
+TavrilonApplication::TavrilonApplication() = default;
+
+TavrilonApplication::~TavrilonApplication()
+{
+    shutdown();
+}
+
+void TavrilonApplication::start()
+{
+    QApplication::setQuitOnLastWindowClosed(false);
+    m_splash = std::make_unique<TSplashForm>();
+    m_splash->show();
+    m_splash->repaint();
+    QApplication::processEvents();
+    QApplication::setApplicationDisplayName(QStringLiteral("Tavrilon 2000"));
+
+    DM = new TDM;
+    try {
+        DM->DMCreate();
+    } catch (const AppError& e) {
+        MessageBoxes::showError(m_splash.get(), e.message());
+    }
+
+    m_mainForm = std::make_unique<TMainForm>(m_splash.get());
+    m_mainForm->FormCreate();
+
+    // Without a notification area there is nothing to live in: the window shows.
+    if (!SettingIsYes(Setting::HideInTray) || !m_mainForm->trayAvailable())
+        m_mainForm->show();
+
+    m_signals = std::make_unique<UnixSignals>();
+    TMainForm* form = m_mainForm.get();
+    QObject::connect(m_signals.get(), &UnixSignals::terminationRequested, form,
+                     [form] { form->ExitExecute(); });
+    QObject::connect(qApp, &QGuiApplication::commitDataRequest, form,
+                     [form] { form->ExitExecute(); });
+}
+
+void TavrilonApplication::shutdown()
+{
+    m_signals.reset();
+    m_mainForm.reset();
+    m_splash.reset();
+    if (!DM)
+        return;
+    try {
+        DM->DMDestroy();
+    } catch (const AppError& e) {
+        MessageBoxes::showError(nullptr, e.message());
+    }
+    delete DM;
+    DM = nullptr;
+}

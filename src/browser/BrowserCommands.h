@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QObject>
+
+class QAction;
+class QWidget;
+class RunAccounting;
+class SlotPool;
+
+// The browsing commands of the main window: navigation in the tab in front, Stop All, Close All,
+// and opening a single web page or local file in the current or a new tab. The window puts the
+// actions into its menus, toolbar and tray menu. An action executed from code (trigger()) runs
+// its handler only while it is enabled.
+class BrowserCommands : public QObject
+{
+    Q_OBJECT
+public:
+    // dialogParent owns the address and file dialogs while they are open.
+    BrowserCommands(SlotPool& pool, RunAccounting& accounting, QWidget* dialogParent);
+
+    QAction* Stop() const { return m_stop; }
+    QAction* StopAll() const { return m_stopAll; }
+    QAction* CloseAll() const { return m_closeAll; }
+    QAction* GoBack() const { return m_goBack; }
+    QAction* GoForward() const { return m_goForward; }
+    QAction* Refresh() const { return m_refresh; }
+    QAction* OpenWebPage() const { return m_openWebPage; }
+    QAction* OpenFile() const { return m_openFile; }
+    QAction* NewWndOpenWebPage() const { return m_newWndOpenWebPage; }
+    QAction* NewWndOpenFile() const { return m_newWndOpenFile; }
+
+    // Stop, StopAll, CloseAll, GoBack, GoForward and Refresh together.
+    void EnableBrowserActions(bool enabled);
+    // Stop and StopAll together, as a run's end leaves them.
+    void setStopActionsEnabled(bool enabled);
+
+    void StopExecute();
+    void RefreshExecute();
+    void GoBackExecute();
+    void GoForwardExecute();
+    void OpenWebPageExecute();
+    void OpenFileExecute();
+    void NewWndOpenWebPageExecute();
+    void NewWndOpenFileExecute();
+    void StopAllExecute();
+    void CloseAllExecute();
+
+private:
+    QAction* makeAction(const char* name, const QString& caption,
+                        void (BrowserCommands::*handler)());
+    // The slot whose browser the navigation commands act on, or 0 when no page is in front.
+    int frontSlot() const;
+    void openSinglePage(const QString& address);
+    // The last visible tab was closed: the run's remaining pages are given up.
+    void allTabsClosed();
+
+    SlotPool& m_pool;
+    RunAccounting& m_accounting;
+    QWidget* m_dialogParent;
+    QAction* m_stop;
+    QAction* m_stopAll;
+    QAction* m_closeAll;
+    QAction* m_goBack;
+    QAction* m_goForward;
+    QAction* m_refresh;
+    QAction* m_openWebPage;
+    QAction* m_openFile;
+    QAction* m_newWndOpenWebPage;
+    QAction* m_newWndOpenFile;
+};

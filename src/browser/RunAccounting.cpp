@@ -1,0 +1,177 @@
+#include "browser/RunAccounting.h"
+
+#include "browser/RunStatusView.h"
+#include "settings/SettingsStore.h"
+
+namespace
+{
+const QString SearchKind = QStringLiteral("Search");
+const QString SetKind = QStringLiteral("Set");
+} // namespace
+
+RunAccounting::RunAccounting(RunStatusView& view) : m_view(view)
+{
+}
+
+int RunAccounting::tabImage(int slot) const
+{
+    return validSlot(slot) ? m_tabImage[slot] : 0;
+}
+
+bool RunAccounting::awaitingPage(int slot) const
+{
+    return validSlot(slot) && m_awaiting[slot];
+}
+
+void RunAccounting::startRun(const QString& kind)
+{
+    m_runKind = kind;
+    m_view.clearStatusMemo();
+    m_view.hideAllTabs();
+    for (int slot = 1; slot <= SlotCount; ++slot) {
+        m_tabImage[slot] = 0;
+        m_awaiting[slot] = false;
+        m_view.setTabImage(slot, 0);
+    }
+    m_downloaded = 0;
+    m_currentSlot = 0;
+    m_expected = 0;
+}
+
+int RunAccounting::addPage()
+{
+    ++m_currentSlot;
+    if (validSlot(m_currentSlot)) {
+        ++m_expected;
+        if (m_runKind == SearchKind)
+            m_view.setGaugeMaximum(m_expected);
+    }
+    return m_currentSlot;
+}
+
+void RunAccounting::takeBackPage()
+{
+    if (validSlot(m_currentSlot)) {
+        m_awaiting[m_currentSlot] = false;
+        --m_expected;
+        if (m_runKind == SearchKind)
+            m_view.setGaugeMaximum(m_expected);
+    }
+    --m_currentSlot;
+}
+
+void RunAccounting::showGauge()
+{
+    m_view.setGaugePosition(0);
+    m_view.setGaugeVisible(true);
+}
+
+int RunAccounting::beginSinglePage(int activeSlot, const QString& address)
+{
+    int slot = 1;
+    if (m_newWindowBase != 0)
+        slot = m_newWindowBase + 1;
+    else if (activeSlot > 0)
+        slot = activeSlot;
+    m_currentSlot = slot;
+    // With all 30 tabs in use a new-window page opens nothing, so nothing is expected of it.
+    if (validSlot(slot))
+        m_expected = 1;
+    m_view.setTrayHint(QStringLiteral("Tavrilon-Opening ") + address);
+    return slot;
+}
+
+void RunAccounting::slotOpened(int slot)
+{
+    if (!validSlot(slot))
+        return;
+    m_tabImage[slot] = 0;
+    m_awaiting[slot] = true;
+    m_view.setTabImage(slot, 0);
+}
+
+void RunAccounting::NavigateComplete(int slot)
+{
+    if (!validSlot(slot) || m_expected < slot || !m_awaiting[slot])
+        return;
+    PageDownloaded(slot);
+}
+
+void RunAccounting::PageDownloaded(int slot)
+{
+    ++m_downloaded;
+    const QString counts = QString::number(m_downloaded) + u'/' + QString::number(m_expected);
+    m_view.setStatusText(1, QStringLiteral("Downloaded ") + counts);
+    m_view.setTrayHint(QStringLiteral("Tavrilon-Downloaded (") + counts);
+    if (validSlot(slot)) {
+        m_tabImage[slot] = 1;
+        m_awaiting[slot] = false;
+        m_view.setTabImage(slot, 1);
+    }
+    if (m_downloaded > m_expected)
+        m_downloaded = m_expected;
+    m_view.setGaugePosition(m_downloaded);
+    if (m_downloaded == m_expected)
+        CompleteRun();
+}
+
+void RunAccounting::CompleteRun()
+{
+    m_view.setStatusText(0, QStringLiteral("Idle"));
+    m_view.setTrayHint(QStringLiteral("Tavrilon-Idle"));
+    m_view.resetTrayIcon();
+    m_view.showMainWindow();
+    m_downloaded = 0;
+    m_expected = 0;
+    // Pages of the ended run that finish later belong to no run.
+    m_awaiting.fill(false);
+    m_view.setGaugeVisible(false);
+    m_view.setStopActionsEnabled(false);
+    playCompletionSound();
+}
+
+void RunAccounting::playCompletionSound()
+{
+    // A missing sound device or file must never spoil the end of a run.
+    try {
+        if (ReadSetting(QStringLiteral("EnableSounds")) != QLatin1String("true"))
+            return;
+        QString path;
+        if (m_runKind == SetKind)
+            path = ReadSetting(QStringLiteral("SetCompWave"));
+        else if (m_runKind == SearchKind)
+            path = ReadSetting(QStringLiteral("SearchCompWave"));
+        if (!path.isEmpty())
+            m_view.playSound(path);
+    } catch (...) {
+    }
+}
+
+void RunAccounting::StopAll()
+{
+    // The expected count is read afresh: the call that completes the run sets it to 0.
+    for (int slot = 1; slot <= SlotCount; ++slot) {
+        if (m_expected >= slot)
+            PageDownloaded(slot);
+    }
+    m_view.resetTrayIcon();
+    m_view.setStatusText(1, QStringLiteral("Stopped."));
+    m_view.setStopActionsEnabled(false);
+}
+
+void RunAccounting::closeSlot(int slot)
+{
+    if (!validSlot(slot))
+        return;
+    const bool inRun = runInProgress();
+    // The counts never drop below 0, which would leave every later run unable to complete.
+    if (m_tabImage[slot] == 1 && m_downloaded > 0)
+        --m_downloaded;
+    if (m_expected > 0)
+        --m_expected;
+    m_awaiting[slot] = false;
+    m_view.setStatusText(1, QString());
+    // Closing the last outstanding page leaves nothing to wait for: the run is complete.
+    if (inRun && m_expected > 0 && m_downloaded >= m_expected)
+        CompleteRun();
+}

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QString>
+#include <array>
+
+class RunStatusView;
+
+// The run state of the browser slots and the counting of finished pages.
+//
+// A run is one batch of pages opened together (a search or a web set; a single page is a run of
+// one). Its starter zeroes the counts, then adds its pages one by one; each browser reports its
+// finished page here, and when the downloaded count reaches the expected count the run completes:
+// idle texts, the main window shown, the completion sound.
+//
+// Two rules keep the counts honest: only pages that were really opened (slots 1..30) are
+// expected, and a slot's page counts once per opening, so a redirect or a followed link in one
+// tab cannot complete a run early. Stop All forces completion and always counts.
+class RunAccounting
+{
+public:
+    static constexpr int SlotCount = 30;
+
+    explicit RunAccounting(RunStatusView& view);
+
+    int downloadedCount() const { return m_downloaded; }
+    int expectedCount() const { return m_expected; }
+    bool runInProgress() const { return m_expected > 0; }
+    // "Search", "Set", or empty before the first run; only chooses the completion sound.
+    QString RunKind() const { return m_runKind; }
+    void setRunKind(const QString& kind) { m_runKind = kind; }
+    // The slot the next OpenInSlot uses; 0 means none.
+    int CurrentSlot() const { return m_currentSlot; }
+    void setCurrentSlot(int slot) { m_currentSlot = slot; }
+    // The number of visible tabs captured by an "in New Window" command, or 0.
+    int NewWindowBase() const { return m_newWindowBase; }
+    void setNewWindowBase(int base) { m_newWindowBase = base; }
+    // The image the slot's tab shows: 0 loading, 1 finished.
+    int tabImage(int slot) const;
+    // The slot's page is opened and not yet counted in the current run.
+    bool awaitingPage(int slot) const;
+
+    // Starts a run of the given kind: empties the status memo, hides every tab, zeroes both counts
+    // and CurrentSlot, forgets every page still outstanding.
+    void startRun(const QString& kind);
+    // Takes the next slot for a page of the run and returns it for OpenInSlot. A slot above 30
+    // opens nothing, so it is not expected.
+    int addPage();
+    // Gives the last page's slot back (and takes it out of the count) when its address could not
+    // be prepared.
+    void takeBackPage();
+    // Search runs show their progress in the gauge, starting at 0.
+    void showGauge();
+
+    // Asks for the next single page to open in a new tab: the one after the visibleTabs visible.
+    void requestNewWindow(int visibleTabs) { m_newWindowBase = visibleTabs; }
+    // Prepares a single page: chooses its slot (after the new-window base when one is pending,
+    // else activeSlot, else slot 1), puts it in CurrentSlot and expects one page. Returns the slot.
+    int beginSinglePage(int activeSlot, const QString& address);
+    // Called after every single-page command, also a cancelled one.
+    void endSinglePage() { m_newWindowBase = 0; }
+
+    // OpenInSlot has opened a page in the slot: its tab shows loading and the page is awaited.
+    void slotOpened(int slot);
+    // The slot's browser finished a navigation. Counts it when it is the awaited page of a slot the
+    // current run expects; anything else is ignored.
+    void NavigateComplete(int slot);
+    // One page of the current run finished in the slot; counts whatever the slot's state.
+    void PageDownloaded(int slot);
+    // Ends the run: idle texts, tray, main window shown, counts 0, completion sound.
+    void CompleteRun();
+    // Forces the run to its end after the browsers were stopped: counts pages for slots 1, 2, ...
+    // until the run completes, then shows "Stopped.".
+    void StopAll();
+    // The slot's tab was closed by the user: its page leaves the run.
+    void closeSlot(int slot);
+
+private:
+    static bool validSlot(int slot) { return slot >= 1 && slot <= SlotCount; }
+    void playCompletionSound();
+
+    RunStatusView& m_view;
+    int m_downloaded = 0;
+    int m_expected = 0;
+    QString m_runKind;
+    int m_currentSlot = 0;
+    int m_newWindowBase = 0;
+    // Indexed by slot number; element 0 is unused.
+    std::array<int, SlotCount + 1> m_tabImage{};
+    std::array<bool, SlotCount + 1> m_awaiting{};
+};

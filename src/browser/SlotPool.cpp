@@ -1,0 +1,229 @@
+#include "browser/SlotPool.h"
+
+#include "browser/RunAccounting.h"
+#include "browser/WebBrowser.h"
+
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTabBar>
+
+namespace
+{
+
+QIcon drawTabImage(bool finished)
+{
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (finished) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(46, 139, 87));
+        painter.drawEllipse(QRectF(1, 1, 14, 14));
+        painter.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.drawPolyline(QPolygonF{{4.5, 8.5}, {7, 11}, {11.5, 5.5}});
+    } else {
+        // A ring with a gap: the page is still on its way.
+        painter.setPen(QPen(QColor(230, 140, 20), 2.5, Qt::SolidLine, Qt::RoundCap));
+        painter.drawArc(QRectF(2.5, 2.5, 11, 11), 90 * 16, 270 * 16);
+    }
+    return QIcon(pixmap);
+}
+
+} // namespace
+
+SlotPool::SlotPool(RunAccounting& accounting, QWidget* parent)
+    : QTabWidget(parent), m_accounting(accounting)
+{
+    setObjectName(QStringLiteral("PageControl1"));
+    setDocumentMode(true);
+    setUsesScrollButtons(true);
+    setElideMode(Qt::ElideNone);
+    m_imageIndex.fill(-1);
+    m_images[0] = drawTabImage(false);
+    m_images[1] = drawTabImage(true);
+    m_reportError = [this](const QString& message) {
+        QMessageBox::critical(window(), QGuiApplication::applicationDisplayName(), message);
+    };
+
+    for (int slot = 1; slot <= SlotCount; ++slot) {
+        auto* browser = new WebBrowser(this);
+        browser->setObjectName(QStringLiteral("W%1").arg(slot));
+        m_captions[slot - 1] = QStringLiteral("TabSheet%1").arg(slot);
+        addTab(browser, m_captions[slot - 1]);
+        connect(browser, &WebBrowser::navigateComplete, this,
+                [this, slot] { WNavigateComplete(slot); });
+        connect(browser, &WebBrowser::statusTextChange, this, &SlotPool::statusTextChange);
+    }
+    // The pool starts empty and hidden: every slot is shown by its first opening.
+    hideAllTabs();
+    hide();
+    tabBar()->installEventFilter(this);
+}
+
+SlotPool::~SlotPool() = default;
+
+WebBrowser* SlotPool::browser(int slot) const
+{
+    return validSlot(slot) ? static_cast<WebBrowser*>(widget(slot - 1)) : nullptr;
+}
+
+void SlotPool::OpenInSlot(const QString& address, const QString& caption)
+{
+    try {
+        if (isHidden())
+            show();
+        const int slot = m_accounting.CurrentSlot();
+        if (!validSlot(slot))
+            return;
+        const int index = slot - 1;
+        setTabVisible(index, true);
+        m_accounting.slotOpened(slot);
+        setTabImage(slot, 0);
+        m_captions[index] = caption;
+        // A tab text takes "&" for a mnemonic; captions are shown as given.
+        setTabText(index, QString(caption).replace(u'&', QStringLiteral("&&")));
+        navigateSlot(slot, address);
+    } catch (...) {
+        m_reportError(QStringLiteral("Cannot open search engine."));
+    }
+}
+
+void SlotPool::navigateSlot(int slot, const QString& address)
+{
+    browser(slot)->Navigate(address);
+}
+
+bool SlotPool::isSlotVisible(int slot) const
+{
+    return validSlot(slot) && isTabVisible(slot - 1);
+}
+
+QString SlotPool::slotCaption(int slot) const
+{
+    return validSlot(slot) ? m_captions[slot - 1] : QString();
+}
+
+int SlotPool::tabImage(int slot) const
+{
+    return validSlot(slot) ? m_imageIndex[slot - 1] : -1;
+}
+
+void SlotPool::setTabImage(int slot, int index)
+{
+    if (!validSlot(slot) || index < 0 || index > 1)
+        return;
+    m_imageIndex[slot - 1] = index;
+    setTabIcon(slot - 1, m_images[index]);
+}
+
+void SlotPool::hideAllTabs()
+{
+    for (int index = 0; index < SlotCount; ++index)
+        setTabVisible(index, false);
+}
+
+int SlotPool::visibleTabCount() const
+{
+    int visible = 0;
+    for (int index = 0; index < SlotCount; ++index) {
+        if (isTabVisible(index))
+            ++visible;
+    }
+    return visible;
+}
+
+int SlotPool::activeSlot() const
+{
+    const int index = currentIndex();
+    return index >= 0 && isTabVisible(index) ? index + 1 : 0;
+}
+
+void SlotPool::activateSlot(int slot)
+{
+    if (validSlot(slot))
+        setCurrentIndex(slot - 1);
+}
+
+void SlotPool::activateCaption(const QString& caption)
+{
+    for (int slot = 1; slot <= SlotCount; ++slot) {
+        if (m_captions[slot - 1] == caption)
+            activateSlot(slot);
+    }
+}
+
+int SlotPool::slotAt(const QPoint& pos) const
+{
+    // Hidden tabs take no room in the tab bar, so the answer is always a visible tab.
+    const int index = tabBar()->tabAt(tabBar()->mapFrom(this, pos));
+    return index >= 0 && isTabVisible(index) ? index + 1 : 0;
+}
+
+void SlotPool::CloseAll()
+{
+    try {
+        hide();
+        hideAllTabs();
+    } catch (...) {
+    }
+}
+
+void SlotPool::stopAllBrowsers()
+{
+    for (int slot = 1; slot <= SlotCount; ++slot)
+        browser(slot)->Stop();
+}
+
+void SlotPool::PageControl1MouseUp(Qt::MouseButton button, const QPoint& pos)
+{
+    if (button == Qt::RightButton) {
+        if (const int slot = slotAt(pos))
+            closeSlot(slot);
+    }
+    if (visibleTabCount() == 0)
+        Q_EMIT allTabsClosed();
+}
+
+void SlotPool::closeSlot(int slot)
+{
+    setTabVisible(slot - 1, false);
+    // The page leaves the run before its browser is stopped, so a stop that reports a finished
+    // navigation cannot count it.
+    m_accounting.closeSlot(slot);
+    browser(slot)->Stop();
+}
+
+void SlotPool::WNavigateComplete(int slot)
+{
+    m_accounting.NavigateComplete(slot);
+}
+
+void SlotPool::setErrorReporter(std::function<void(const QString&)> reporter)
+{
+    m_reportError = std::move(reporter);
+}
+
+bool SlotPool::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == tabBar() && event->type() == QEvent::MouseButtonRelease) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        PageControl1MouseUp(mouse->button(), tabBar()->mapTo(this, mouse->position().toPoint()));
+        // The tab bar has no use for other buttons; left to it, the release would come to the
+        // pool again, after the tabs under the cursor have moved.
+        if (mouse->button() != Qt::LeftButton)
+            return true;
+    }
+    return QTabWidget::eventFilter(watched, event);
+}
+
+void SlotPool::mouseReleaseEvent(QMouseEvent* event)
+{
+    // A release over the tab bar has been handled by the filter already.
+    const QPoint pos = event->position().toPoint();
+    if (!(tabBar()->isVisible() && tabBar()->geometry().contains(pos)))
+        PageControl1MouseUp(event->button(), pos);
+    QTabWidget::mouseReleaseEvent(event);
+}

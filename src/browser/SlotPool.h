@@ -1,0 +1,81 @@
+#pragma once
+
+#include "browser/RunAccounting.h"
+
+#include <QIcon>
+#include <QTabWidget>
+#include <array>
+#include <functional>
+
+class WebBrowser;
+
+// PageControl1: the 30 browser slots of the main window. Slot N is the tab at position N - 1 with
+// the browser WN; the tabs and browsers exist for the pool's whole life, and a hidden tab keeps
+// whatever page its browser last held. Which slot a page goes to is decided by the caller through
+// RunAccounting::CurrentSlot.
+class SlotPool : public QTabWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int SlotCount = RunAccounting::SlotCount;
+
+    explicit SlotPool(RunAccounting& accounting, QWidget* parent = nullptr);
+    ~SlotPool() override;
+
+    WebBrowser* browser(int slot) const;
+
+    // Opens the address in slot CurrentSlot and shows its tab with the caption. A slot outside
+    // 1..30 opens nothing. Never throws: a failure is reported as "Cannot open search engine.".
+    void OpenInSlot(const QString& address, const QString& caption);
+
+    bool isSlotVisible(int slot) const;
+    // The caption exactly as given to OpenInSlot.
+    QString slotCaption(int slot) const;
+    // 0 = loading, 1 = finished; -1 before the slot's first opening.
+    int tabImage(int slot) const;
+    void setTabImage(int slot, int index);
+    void hideAllTabs();
+    int visibleTabCount() const;
+    // The slot of the page in front, or 0 when no tab is visible.
+    int activeSlot() const;
+    // Brings the slot's page forward, also when its tab is hidden.
+    void activateSlot(int slot);
+    // Brings forward each slot in turn whose caption equals the text, so the last one stays in
+    // front; hidden tabs are not skipped.
+    void activateCaption(const QString& caption);
+    // The visible tab under a point in the pool's coordinates, or 0.
+    int slotAt(const QPoint& pos) const;
+
+    // Close All: hides the pool and every tab. Loading pages go on loading out of sight.
+    void CloseAll();
+    void stopAllBrowsers();
+    // A mouse button released over the pool (pos in its coordinates): the right button closes the
+    // tab under it; then, if no tab is left visible, allTabsClosed is emitted.
+    void PageControl1MouseUp(Qt::MouseButton button, const QPoint& pos);
+
+    // Where "Cannot open search engine." goes; by default a message box over the window.
+    void setErrorReporter(std::function<void(const QString&)> reporter);
+
+Q_SIGNALS:
+    // The status text of any of the 30 browsers.
+    void statusTextChange(const QString& text);
+    // A mouse release found no visible tab: the run's remaining pages are abandoned.
+    void allTabsClosed();
+
+protected:
+    // Hands the address to the slot's browser; a seam for tests that need a failing navigation.
+    virtual void navigateSlot(int slot, const QString& address);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void WNavigateComplete(int slot);
+    void closeSlot(int slot);
+    static bool validSlot(int slot) { return slot >= 1 && slot <= SlotCount; }
+
+    RunAccounting& m_accounting;
+    QIcon m_images[2]; // ImageList2: loading, finished
+    std::array<QString, SlotCount> m_captions;
+    std::array<int, SlotCount> m_imageIndex;
+    std::function<void(const QString&)> m_reportError;
+};

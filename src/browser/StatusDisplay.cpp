@@ -1,0 +1,114 @@
+#include "browser/StatusDisplay.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QTextCursor>
+
+namespace
+{
+constexpr int PanelWidths[3] = {150, 350, 100};
+constexpr int GaugeLeft = 406;
+constexpr int GaugeTop = 3;
+constexpr int GaugeHeight = 17;
+constexpr int GaugeWidthReserve = 436;
+} // namespace
+
+StatusDisplay::StatusDisplay(QStatusBar* statusBar, QWidget* statsPanel)
+    : QObject(statusBar), m_statusBar(statusBar)
+{
+    for (int i = 0; i < 3; ++i) {
+        m_panels[i] = new QLabel(statusBar);
+        m_panels[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+        m_panels[i]->setFixedWidth(PanelWidths[i]);
+        m_panels[i]->setTextFormat(Qt::PlainText);
+        statusBar->addWidget(m_panels[i]);
+    }
+    m_panels[0]->setText(QStringLiteral("Idle"));
+
+    // Laid over the status bar at a fixed place rather than into its layout.
+    m_gauge = new QProgressBar(statusBar);
+    m_gauge->setObjectName(QStringLiteral("StatusGauge"));
+    m_gauge->setRange(0, 0);
+    m_gauge->setValue(0);
+    m_gauge->hide();
+    FormResize(statusBar->window()->width());
+
+    m_memo = new QPlainTextEdit(statsPanel);
+    m_memo->setObjectName(QStringLiteral("StatusMemo"));
+    m_memo->setReadOnly(true);
+    m_memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_memo->setPlainText(QStringLiteral("Application is Idle."));
+    QPalette palette = m_memo->palette();
+    palette.setColor(QPalette::Base, Qt::white);
+    palette.setColor(QPalette::Text, Qt::black);
+    m_memo->setPalette(palette);
+}
+
+void StatusDisplay::setStatusText(int panel, const QString& text)
+{
+    if (panel < 0 || panel > 2)
+        return;
+    m_panels[panel]->setText(text);
+    // Runs open their pages in one go; the texts must show before that returns.
+    m_panels[panel]->repaint();
+}
+
+QString StatusDisplay::statusText(int panel) const
+{
+    return panel >= 0 && panel <= 2 ? m_panels[panel]->text() : QString();
+}
+
+QLabel* StatusDisplay::panel(int panel) const
+{
+    return panel >= 0 && panel <= 2 ? m_panels[panel] : nullptr;
+}
+
+void StatusDisplay::setGaugeMaximum(int maximum)
+{
+    m_gauge->setMaximum(maximum);
+}
+
+void StatusDisplay::setGaugePosition(int position)
+{
+    m_gauge->setValue(position);
+}
+
+void StatusDisplay::setGaugeVisible(bool visible)
+{
+    m_gauge->setVisible(visible);
+    if (visible)
+        m_gauge->raise();
+}
+
+void StatusDisplay::W1StatusTextChange(const QString& text)
+{
+    if (text.isEmpty())
+        return;
+    if (m_memo->document()->isEmpty()) {
+        m_memo->setPlainText(text);
+        return;
+    }
+    QTextCursor cursor(m_memo->document());
+    cursor.movePosition(QTextCursor::Start);
+    cursor.insertText(text + u'\n');
+}
+
+void StatusDisplay::clearStatusMemo()
+{
+    m_memo->clear();
+}
+
+QStringList StatusDisplay::statusMemoLines() const
+{
+    if (m_memo->document()->isEmpty())
+        return {};
+    return m_memo->toPlainText().split(u'\n');
+}
+
+void StatusDisplay::FormResize(int windowWidth)
+{
+    m_gauge->setGeometry(GaugeLeft, GaugeTop, windowWidth - GaugeWidthReserve, GaugeHeight);
+}

@@ -1,0 +1,198 @@
+#include "WebBrowser.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <QVBoxLayout>
+#include <QWebEngineHistory>
+#include <QWebEngineLoadingInfo>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineView>
+
+// How the engine's load signals become navigateComplete (seen on Qt WebEngine 6.4):
+// - every load that starts ends in exactly one loadFinished, success or failure (an HTTP error
+//   page, a refused connection, an unknown scheme); a server redirect stays one load;
+// - a Navigate() while a load is still running replaces it: the engine gives no loadFinished for
+//   the replaced load, only one for the new one, so the replaced navigation completes nothing;
+// - Stop() during a load makes the engine report loadFinished(false) for it. A stopped page has not
+//   finished, and the run accounting counts a stopped tab itself, so that report is swallowed:
+//   Stop() never leads to navigateComplete. A load that succeeded before the stop took effect
+//   still counts;
+// - a page that loads another one by itself (a link, a meta refresh, a script) makes a second load
+//   and so a second navigateComplete;
+// - a Navigate() to another fragment of the page shown moves within the page without any load;
+//   it completes when the engine shows the new address.
+
+WebBrowser::WebBrowser(QWidget* parent) : QWidget(parent)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+}
+
+WebBrowser::~WebBrowser() = default;
+
+void WebBrowser::ensureView()
+{
+    if (m_view)
+        return;
+    // The default profile is off the record in Qt 6, shared by every view and owned by Qt, so it
+    // outlives all pages however the windows are torn down.
+    m_view = new QWebEngineView(QWebEngineProfile::defaultProfile(), this);
+    layout()->addWidget(m_view);
+    setFocusProxy(m_view);
+
+    QWebEnginePage* page = m_view->page();
+    connect(page, &QWebEnginePage::loadStarted, this, &WebBrowser::onLoadStarted);
+    connect(page, &QWebEnginePage::loadFinished, this, &WebBrowser::onLoadFinished);
+    connect(page, &QWebEnginePage::urlChanged, this, &WebBrowser::onUrlChanged);
+    connect(page, &QWebEnginePage::loadingChanged, this, &WebBrowser::onLoadingChanged);
+    connect(page, &QWebEnginePage::loadProgress, this,
+            [this](int progress) { Q_EMIT progressChange(progress, 100); });
+    connect(page, &QWebEnginePage::linkHovered, this, &WebBrowser::statusTextChange);
+}
+
+QUrl WebBrowser::urlFromAddress(const QString& address)
+{
+    const QString text = address.trimmed();
+    if (text.isEmpty())
+        return QUrl(QStringLiteral("about:blank"));
+    if (text.startsWith(QLatin1Char('/')))
+        return QUrl::fromLocalFile(text);
+    if (text == QLatin1String("~"))
+        return QUrl::fromLocalFile(QDir::homePath());
+    if (text.startsWith(QLatin1String("~/")))
+        return QUrl::fromLocalFile(QDir::homePath() + text.mid(1));
+    if (text.startsWith(QLatin1Char('~')))
+        return QUrl::fromLocalFile(text);
+
+    // "host:port/path" also looks like "scheme:rest"; only "scheme://" and the schemes without
+    // a host are taken as a scheme, everything else is an address typed without one.
+    static const QRegularExpression schemePattern(
+        QStringLiteral("^([A-Za-z][A-Za-z0-9+.-]*):(//)?"));
+    static const QStringList hostlessSchemes{
+        QStringLiteral("about"),  QStringLiteral("data"),   QStringLiteral("javascript"),
+        QStringLiteral("mailto"), QStringLiteral("file"),   QStringLiteral("view-source"),
+        QStringLiteral("blob"),   QStringLiteral("chrome"), QStringLiteral("qrc")};
+    const QRegularExpressionMatch match = schemePattern.match(text);
+    const bool hasScheme =
+        match.hasMatch() &&
+        (match.capturedLength(2) > 0 || hostlessSchemes.contains(match.captured(1).toLower()));
+    if (!hasScheme)
+        return QUrl::fromUserInput(text);
+
+    QUrl url(text);
+    // The engine silently ignores a web address without a host; a blank page at least completes.
+    const QString scheme = url.scheme().toLower();
+    const bool needsHost = scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
+                           scheme == QLatin1String("ftp") || scheme == QLatin1String("ws") ||
+                           scheme == QLatin1String("wss");
+    if (!url.isValid() || (needsHost && url.host().isEmpty()))
+        return QUrl(QStringLiteral("about:blank"));
+    return url;
+}
+
+void WebBrowser::Navigate(const QString& address)
+{
+    ensureView();
+    const QUrl url = urlFromAddress(address);
+    const QUrl shown = m_view->url();
+    m_sameDocumentTarget = QUrl();
+    if (!m_loading && url.hasFragment() && url != shown && !shown.isEmpty() &&
+        url.adjusted(QUrl::RemoveFragment) == shown.adjusted(QUrl::RemoveFragment))
+        m_sameDocumentTarget = url;
+    m_pendingUrl = url;
+    m_view->load(url);
+}
+
+void WebBrowser::Stop()
+{
+    if (!m_view)
+        return;
+    if (m_loading)
+        m_stopRequested = true;
+    m_sameDocumentTarget = QUrl();
+    m_pendingUrl = QUrl();
+    m_view->stop();
+}
+
+void WebBrowser::Refresh()
+{
+    if (m_view)
+        m_view->reload();
+}
+
+void WebBrowser::GoBack()
+{
+    // Without an earlier page there is nothing to do; the engine would ignore it as well.
+    if (m_view && m_view->history()->canGoBack())
+        m_view->back();
+}
+
+void WebBrowser::GoForward()
+{
+    if (m_view && m_view->history()->canGoForward())
+        m_view->forward();
+}
+
+QUrl WebBrowser::currentUrl() const
+{
+    if (!m_view)
+        return QUrl();
+    return m_pendingUrl.isEmpty() ? m_view->url() : m_pendingUrl;
+}
+
+void WebBrowser::onLoadStarted()
+{
+    m_loading = true;
+    m_committed = false;
+    m_sameDocumentTarget = QUrl();
+}
+
+void WebBrowser::onLoadFinished(bool ok)
+{
+    // A finish without a start would be a second report of the same load.
+    if (!m_loading)
+        return;
+    m_loading = false;
+    // A load given up before it showed anything (an unknown scheme) leaves the previous page in
+    // the view; the address it was about is the one asked for.
+    const QUrl finished = m_committed || m_pendingUrl.isEmpty() ? m_view->url() : m_pendingUrl;
+    m_pendingUrl = QUrl();
+    const bool stopped = m_stopRequested && !ok;
+    m_stopRequested = false;
+    if (!stopped)
+        Q_EMIT navigateComplete(finished);
+}
+
+void WebBrowser::onUrlChanged(const QUrl& url)
+{
+    if (m_loading)
+        m_committed = true;
+    if (url == m_pendingUrl)
+        m_pendingUrl = QUrl();
+    if (m_sameDocumentTarget.isEmpty() || m_loading)
+        return;
+    m_sameDocumentTarget = QUrl();
+    m_pendingUrl = QUrl();
+    Q_EMIT navigateComplete(url);
+}
+
+void WebBrowser::onLoadingChanged(const QWebEngineLoadingInfo& info)
+{
+    const QString address = info.url().isEmpty() ? m_view->url().toString() : info.url().toString();
+    switch (info.status()) {
+    case QWebEngineLoadingInfo::LoadStartedStatus:
+        Q_EMIT statusTextChange(tr("Opening page %1").arg(address));
+        break;
+    case QWebEngineLoadingInfo::LoadSucceededStatus:
+        Q_EMIT statusTextChange(tr("Done"));
+        break;
+    case QWebEngineLoadingInfo::LoadFailedStatus:
+        Q_EMIT statusTextChange(tr("Cannot open page %1").arg(address));
+        break;
+    case QWebEngineLoadingInfo::LoadStoppedStatus:
+        Q_EMIT statusTextChange(tr("Stopped"));
+        break;
+    }
+}

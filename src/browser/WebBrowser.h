@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QUrl>
+#include <QWidget>
+
+class QWebEngineLoadingInfo;
+class QWebEngineView;
+
+// The one wrapper around the browser engine. Every page of the program is shown by one of these.
+// All instances share one browser profile.
+//
+// navigateComplete is emitted exactly once per finished navigation (loaded or failed), with the
+// address that finished; statusTextChange carries the engine's status texts (hovered links, load
+// state); progressChange carries the load progress (0..100 of 100).
+class WebBrowser : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit WebBrowser(QWidget* parent = nullptr);
+    ~WebBrowser() override;
+
+    // Navigates to the address as given. An empty address still navigates (to an empty page).
+    // Addresses are never cut.
+    void Navigate(const QString& address);
+    // A stopped load has not finished: it never leads to navigateComplete.
+    void Stop();
+    void Refresh();
+    void GoBack();
+    void GoForward();
+
+    // The address of the page shown (or being loaded), for tests and the status bar.
+    QUrl currentUrl() const;
+    // The view is created on the first navigation; null before that.
+    QWebEngineView* view() const { return m_view; }
+
+Q_SIGNALS:
+    void navigateComplete(const QUrl& url);
+    void statusTextChange(const QString& text);
+    void progressChange(int progress, int progressMax);
+
+private:
+    void ensureView();
+    void onLoadStarted();
+    void onLoadFinished(bool ok);
+    void onUrlChanged(const QUrl& url);
+    void onLoadingChanged(const QWebEngineLoadingInfo& info);
+    static QUrl urlFromAddress(const QString& address);
+
+    QWebEngineView* m_view = nullptr;
+    // Between the engine's loadStarted and loadFinished.
+    bool m_loading = false;
+    // Stop() was called during a load: that load's failure is not a finished navigation.
+    bool m_stopRequested = false;
+    // A Navigate() to another fragment of the page shown, which the engine does without a load.
+    QUrl m_sameDocumentTarget;
+    // The address last asked for, until the engine shows it.
+    QUrl m_pendingUrl;
+    // The running load has put its page (or the engine's error page) in place.
+    bool m_committed = false;
+};

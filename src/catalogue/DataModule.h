@@ -1,0 +1,45 @@
+#pragma once
+
+#include "catalogue/MemTable.h"
+
+// The data module: the engine catalogue and the sets table, with their files in the program
+// folder. Created once at start-up before the main window and destroyed last.
+class TDM
+{
+public:
+    TDM();
+    ~TDM();
+    TDM(const TDM&) = delete;
+    TDM& operator=(const TDM&) = delete;
+
+    // Opens both tables, reading engpriv.qmt and setspriv.qmt where they exist. A damaged
+    // engpriv.qmt stops here with the reader's error: the sets table is then not opened.
+    void DMCreate();
+    // Closes both tables, writing their files. Both are attempted; the first error is raised.
+    void DMDestroy();
+
+    // Empties the catalogue and reads engines.dat into it ("Cannot open file %s" when missing).
+    void LoadEngines();
+    // Writes the catalogue to engines.dat.
+    void SaveEngines();
+
+    static QString EnginesFile();
+    static QString EnginesPersistentFile();
+    static QString SetsPersistentFile();
+
+    MemTable SearchEnginesT;
+    MemTable SetsT;
+};
+
+// Field positions of the catalogue, in file column order.
+namespace EngineField
+{
+enum { Profile = 0, Category, Engine, URL, Private, Enabled };
+}
+namespace SetField
+{
+enum { Set = 0, Site, URL, Private, Enabled };
+}
+
+// The data module of the running program (null before start-up creates it).
+extern TDM* DM;

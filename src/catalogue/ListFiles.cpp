@@ -1,0 +1,202 @@
+#include "catalogue/ListFiles.h"
+
+#include "platform/AppError.h"
+#include "platform/FileIO.h"
+#include "platform/ProgramFolder.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace
+{
+
+const QString privateStatus = QStringLiteral("private");
+
+// Site rows keep their status in the second sub-item, set rows in the third.
+constexpr int siteStatusItem = 1;
+constexpr int setStatusItem = 2;
+
+enum class LineEnd {
+    Break,     // the line ended with its line break
+    EndOfData, // the data ended before any line break; the line holds what was left
+    NoLine,    // nothing was left to read
+};
+
+class LineReader
+{
+public:
+    explicit LineReader(const QByteArray& bytes) : m_bytes(bytes) {}
+
+    LineEnd next(QString& line)
+    {
+        const qsizetype size = m_bytes.size();
+        if (m_pos >= size) {
+            line.clear();
+            return LineEnd::NoLine;
+        }
+        const qsizetype lf = m_bytes.indexOf('\n', m_pos);
+        if (lf < 0) {
+            line = QString::fromUtf8(m_bytes.constData() + m_pos, size - m_pos);
+            m_pos = size;
+            return LineEnd::EndOfData;
+        }
+        qsizetype end = lf;
+        if (end > m_pos && m_bytes.at(end - 1) == '\r')
+            --end;
+        line = QString::fromUtf8(m_bytes.constData() + m_pos, end - m_pos);
+        m_pos = lf + 1;
+        return LineEnd::Break;
+    }
+
+private:
+    const QByteArray& m_bytes;
+    qsizetype m_pos = 0;
+};
+
+QByteArray readListFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+void appendLine(QByteArray& out, const QString& text)
+{
+    out += text.toUtf8();
+    out += "\r\n";
+}
+
+void saveListFile(const QString& path, const QByteArray& bytes)
+{
+    if (!bytes.isEmpty()) {
+        FileIO::writeAtomically(path, bytes);
+        return;
+    }
+    // Nothing to remove is no failure: the file only has to be gone afterwards.
+    if (!QFile::remove(path) && QFileInfo(path).exists())
+        throw AppError(QStringLiteral("Cannot delete file %1").arg(path));
+}
+
+} // namespace
+
+QString siteListPath(const QString& status)
+{
+    return ProgramFolder::file(status == privateStatus ? QStringLiteral("sitespriv.inf")
+                                                       : QStringLiteral("sitespub.inf"));
+}
+
+QString setListPath(const QString& status)
+{
+    return ProgramFolder::file(status == privateStatus ? QStringLiteral("setspriv.inf")
+                                                       : QStringLiteral("setspub.inf"));
+}
+
+void parseSiteList(const QByteArray& bytes, const QString& status, RowList& list)
+{
+    LineReader reader(bytes);
+    QString name;
+    QString address;
+    // A name that the data ends in, without its line break, is not a record.
+    while (reader.next(name) == LineEnd::Break) {
+        if (reader.next(address) == LineEnd::NoLine)
+            break;
+        list.append(name, {address, status});
+    }
+}
+
+void parseSetList(const QByteArray& bytes, const QString& status, RowList& list, QStringList* combo)
+{
+    LineReader reader(bytes);
+    QString name;
+    QString names;
+    QString addresses;
+    while (reader.next(name) == LineEnd::Break) {
+        if (reader.next(names) == LineEnd::NoLine || reader.next(addresses) == LineEnd::NoLine)
+            break;
+        list.append(name, {names, addresses, status});
+        if (combo)
+            combo->append(name);
+    }
+}
+
+QByteArray siteListBytes(const QString& status, const RowList& list)
+{
+    QByteArray out;
+    for (const RowList::Row& row : list) {
+        if (row.subItems.value(siteStatusItem) != status)
+            continue;
+        appendLine(out, row.caption);
+        appendLine(out, row.subItems.value(0));
+    }
+    return out;
+}
+
+QByteArray setListBytes(const QString& status, const RowList& list)
+{
+    QByteArray out;
+    for (const RowList::Row& row : list) {
+        if (row.subItems.value(setStatusItem) != status)
+            continue;
+        appendLine(out, row.caption);
+        appendLine(out, row.subItems.value(0));
+        appendLine(out, row.subItems.value(1));
+    }
+    return out;
+}
+
+void LoadSites(const QString& status, RowList& list)
+{
+    parseSiteList(readListFile(siteListPath(status)), status, list);
+}
+
+void LoadSets(const QString& status, RowList& list, QStringList* combo)
+{
+    parseSetList(readListFile(setListPath(status)), status, list, combo);
+}
+
+void SaveSites(const QString& status, const RowList& list)
+{
+    saveListFile(siteListPath(status), siteListBytes(status, list));
+}
+
+void SaveSets(const QString& status, const RowList& list)
+{
+    saveListFile(setListPath(status), setListBytes(status, list));
+}
+
+void ShowSetSites(const QString& status, const QString& names, const QString& addresses,
+                  RowList& list)
+{
+    list.clear();
+    const int count = CommaCount(names);
+    if (count == 0)
+        return;
+    // Split once: taking items one by one would walk the lists again for every site.
+    const QStringList nameItems = names.split(u',');
+    const QStringList addressItems = addresses.split(u',');
+    for (int i = 0; i < count; ++i)
+        list.append(nameItems.at(i),
+                    {addressItems.at(std::min<qsizetype>(i, addressItems.size() - 1)), status});
+    list.sortByCaption();
+}
+
+int CommaCount(const QString& text)
+{
+    return text.isEmpty() ? 0 : int(text.count(u',')) + 1;
+}
+
+QString CommaItem(int index, const QString& text)
+{
+    qsizetype start = 0;
+    for (int i = 0; i < index; ++i) {
+        const qsizetype comma = text.indexOf(u',', start);
+        if (comma < 0)
+            break; // past the end: the last item
+        start = comma + 1;
+    }
+    const qsizetype comma = text.indexOf(u',', start);
+    return text.mid(start, comma < 0 ? -1 : comma - start);
+}

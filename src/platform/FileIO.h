@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace FileIO
+{
+// The whole file; throws AppError "Cannot open file %s" when it cannot be read.
+QByteArray readAll(const QString& path);
+// Writes a temporary file beside path and renames it over the old one, so that a failed save
+// never loses the previous contents; throws AppError "Cannot create file %s" when that fails.
+void writeAtomically(const QString& path, const QByteArray& data);
+} // namespace FileIO

@@ -1,0 +1,490 @@
+#include "search/SearchCategoriesPane.h"
+
+#include "browser/SlotPool.h"
+#include "catalogue/Collation.h"
+#include "catalogue/DataModule.h"
+#include "platform/AppError.h"
+#include "platform/MessageBoxes.h"
+#include "search/CurrentProfileHost.h"
+#include "search/SetEngineEnabled.h"
+#include "settings/SettingsStore.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QSignalBlocker>
+#include <QTreeWidget>
+#include <algorithm>
+
+const QString SearchCategoriesPane::LoadingText = QStringLiteral("Loading...");
+
+namespace
+{
+
+enum Level { ProfileLevel = 0, CategoryLevel = 1, EngineLevel = 2 };
+
+int levelOf(const QTreeWidgetItem* row)
+{
+    int level = 0;
+    for (const QTreeWidgetItem* up = row->parent(); up; up = up->parent())
+        ++level;
+    return level;
+}
+
+QTreeWidgetItem* newRow(const QString& text, bool checkable)
+{
+    auto* row = new QTreeWidgetItem(QStringList{text});
+    Qt::ItemFlags flags = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
+    if (checkable)
+        flags |= Qt::ItemIsUserCheckable;
+    row->setFlags(flags);
+    // The pane is narrow: long names are cut, the tool tip shows them whole.
+    row->setToolTip(0, text);
+    return row;
+}
+
+bool isChecked(const QTreeWidgetItem* row)
+{
+    return row->checkState(0) == Qt::Checked;
+}
+
+void setChecked(QTreeWidgetItem* row, bool checked)
+{
+    row->setCheckState(0, checked ? Qt::Checked : Qt::Unchecked);
+}
+
+// QTreeWidget's own sorting is not the locale's collation, so the rows are ordered here. Equal
+// texts (a duplicated engine) keep the catalogue's order.
+void sortRows(QList<QTreeWidgetItem*>& rows)
+{
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const QTreeWidgetItem* a, const QTreeWidgetItem* b) {
+                         return collateCompare(a->text(0), b->text(0)) < 0;
+                     });
+    for (QTreeWidgetItem* row : rows) {
+        if (row->childCount() == 0)
+            continue;
+        QList<QTreeWidgetItem*> children = row->takeChildren();
+        sortRows(children);
+        row->addChildren(children);
+    }
+}
+
+const char* const SitesStyle = R"(
+QTreeWidget {
+    background-color: rgb(0, 86, 149);
+    color: white;
+}
+QTreeWidget::item {
+    height: 20px;
+}
+QTreeWidget::item:hover:!selected {
+    background-color: rgb(0, 106, 184);
+}
+QTreeWidget::item:selected {
+    background-color: rgb(255, 0, 128);
+    color: white;
+}
+)";
+
+} // namespace
+
+SearchCategoriesPane::SearchCategoriesPane(const Widgets& widgets, const Actions& actions,
+                                           CurrentProfileHost& host, QObject* parent)
+    : QObject(parent), m_sites(widgets.Sites), m_panelStatus(widgets.PanelStatus),
+      m_combo(widgets.Combo), m_host(host), m_newSearch(actions.NewSearch)
+{
+    if (SlotPool* pool = widgets.PageControl1)
+        m_activateTabs = [pool](const QString& caption) { pool->activateCaption(caption); };
+    styleTree();
+    buildPopup(actions);
+    connectHandlers();
+}
+
+void SearchCategoriesPane::styleTree()
+{
+    m_sites->setHeaderHidden(true);
+    m_sites->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_sites->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_sites->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_sites->setAllColumnsShowFocus(true);
+    m_sites->setRootIsDecorated(true);
+    m_sites->setIndentation(19);
+    m_sites->setUniformRowHeights(true);
+    m_sites->setSortingEnabled(false);
+    // Hot tracking: the row under the pointer lights up.
+    m_sites->setMouseTracking(true);
+    m_sites->setStyleSheet(QString::fromLatin1(SitesStyle));
+    m_sites->setContextMenuPolicy(Qt::CustomContextMenu);
+}
+
+void SearchCategoriesPane::buildPopup(const Actions& actions)
+{
+    m_sitesPopup = new QMenu(m_sites);
+    m_sitesPopup->setObjectName(QStringLiteral("SitesPopup"));
+    if (actions.NewSearch)
+        m_sitesPopup->addAction(actions.NewSearch);
+    m_sitesPopup->addSeparator();
+    m_enable1 = m_sitesPopup->addAction(QStringLiteral("Enable"));
+    m_enable1->setObjectName(QStringLiteral("Enable1"));
+    m_disable1 = m_sitesPopup->addAction(QStringLiteral("Disable"));
+    m_disable1->setObjectName(QStringLiteral("Disable1"));
+    m_n10 = m_sitesPopup->addSeparator();
+    m_n10->setObjectName(QStringLiteral("N10"));
+    m_expandAll1 = m_sitesPopup->addAction(QStringLiteral("Expand All"));
+    m_expandAll1->setObjectName(QStringLiteral("ExpandAll1"));
+    m_collapseAll1 = m_sitesPopup->addAction(QStringLiteral("Collapse All"));
+    m_collapseAll1->setObjectName(QStringLiteral("CollapseAll1"));
+    m_n12 = m_sitesPopup->addSeparator();
+    m_n12->setObjectName(QStringLiteral("N12"));
+    m_switchToThisProfile1 = m_sitesPopup->addAction(QStringLiteral("Switch To This Profile"));
+    m_switchToThisProfile1->setObjectName(QStringLiteral("SwitchToThisProfile1"));
+    m_sitesPopup->addSeparator();
+    if (actions.CustomizeSearch)
+        m_sitesPopup->addAction(actions.CustomizeSearch);
+    if (actions.CheckUpdate)
+        m_sitesPopup->addAction(actions.CheckUpdate);
+    // Enable and Disable act on a selected category or engine row only; nothing is selected yet.
+    m_enable1->setVisible(false);
+    m_disable1->setVisible(false);
+    m_n10->setVisible(false);
+}
+
+void SearchCategoriesPane::connectHandlers()
+{
+    connect(m_sites, &QTreeWidget::itemChanged, this,
+            [this](QTreeWidgetItem* row, int) { SitesChecked(row); });
+    connect(m_sites, &QTreeWidget::itemClicked, this,
+            [this] { reportErrors([this] { SitesClick(); }); });
+    connect(m_sites, &QTreeWidget::itemExpanded, this, &SearchCategoriesPane::collapseSiblings);
+    connect(m_sites, &QWidget::customContextMenuRequested, this,
+            &SearchCategoriesPane::SitesPopupRequested);
+    connect(m_sitesPopup, &QMenu::aboutToShow, this, &SearchCategoriesPane::SitesPopupPopup);
+    connect(m_enable1, &QAction::triggered, this,
+            [this] { reportErrors([this] { Enable1Click(); }); });
+    connect(m_disable1, &QAction::triggered, this,
+            [this] { reportErrors([this] { Disable1Click(); }); });
+    connect(m_expandAll1, &QAction::triggered, this, &SearchCategoriesPane::ExpandAll1Click);
+    connect(m_collapseAll1, &QAction::triggered, this, &SearchCategoriesPane::CollapseAll1Click);
+    connect(m_switchToThisProfile1, &QAction::triggered, this,
+            [this] { reportErrors([this] { SwitchToThisProfile1Click(); }); });
+    connect(m_combo, &QComboBox::editTextChanged, this,
+            [this] { reportErrors([this] { ComboChange(); }); });
+    // The combo box has no signal before its list opens, and a double click on the tree counts
+    // also outside the rows.
+    m_combo->installEventFilter(this);
+    m_sites->viewport()->installEventFilter(this);
+}
+
+void SearchCategoriesPane::LoadEngineTree()
+{
+    LoadEngineTree(m_sites, m_panelStatus);
+}
+
+void SearchCategoriesPane::LoadEngineTree(QTreeWidget* tree, QLabel* statusLine)
+{
+    // A missing engines.dat ends here, before anything on screen changes.
+    DM->LoadEngines();
+    if (statusLine)
+        statusLine->setText(LoadingText);
+    tree->setUpdatesEnabled(false);
+    tree->clear();
+
+    // The rows are built apart from the tree and put in at once, already sorted.
+    const MemTable& table = DM->SearchEnginesT;
+    QList<QTreeWidgetItem*> profileRows;
+    QTreeWidgetItem* profileRow = nullptr;
+    QTreeWidgetItem* categoryRow = nullptr;
+    QString previousProfile;
+    QString previousCategory;
+    int count = 0;
+    for (int record = 0; record < table.RecordCount(); ++record) {
+        const QString profile = table.AsString(record, EngineField::Profile);
+        const QString category = table.AsString(record, EngineField::Category);
+        const QString engine = table.AsString(record, EngineField::Engine);
+        const bool enabled = table.AsBoolean(record, EngineField::Enabled);
+        const bool newProfile = record == 0 || profile != previousProfile;
+        if (newProfile) {
+            profileRow = newRow(profile, false);
+            profileRows.append(profileRow);
+        }
+        // A category name that the previous profile ended with still starts a row of its own.
+        if (newProfile || category != previousCategory) {
+            categoryRow = newRow(category, true);
+            profileRow->addChild(categoryRow);
+        }
+        // The category shows the mark of its last engine in catalogue order.
+        setChecked(categoryRow, enabled);
+        // The organizer's list mode, which puts the engines into an engine list instead, is
+        // the other branch here.
+        QTreeWidgetItem* engineRow = newRow(engine, true);
+        setChecked(engineRow, enabled);
+        categoryRow->addChild(engineRow);
+        ++count;
+        previousProfile = profile;
+        previousCategory = category;
+    }
+    sortRows(profileRows);
+    tree->addTopLevelItems(profileRows);
+    tree->setUpdatesEnabled(true);
+    if (statusLine)
+        statusLine->setText(QString::number(count) + QStringLiteral(" engines."));
+}
+
+bool SearchCategoriesPane::loading() const
+{
+    return m_panelStatus->text() == LoadingText;
+}
+
+void SearchCategoriesPane::SitesChecked(QTreeWidgetItem* row)
+{
+    if (!row || loading())
+        return;
+    // A failed save leaves the mark and the catalogue in memory as they are now; the message says
+    // the file was not written.
+    reportErrors([this, row] { applyCheck(row); });
+}
+
+void SearchCategoriesPane::applyCheck(QTreeWidgetItem* row)
+{
+    if (loading())
+        return;
+    const bool checked = isChecked(row);
+    switch (levelOf(row)) {
+    case CategoryLevel: {
+        const QString profile = row->parent()->text(0);
+        {
+            // The category sets every engine below itself and saves once, so the engine rows'
+            // own changes need no handling.
+            const QSignalBlocker blocker(m_sites);
+            for (int i = 0; i < row->childCount(); ++i)
+                setChecked(row->child(i), checked);
+        }
+        for (int i = 0; i < row->childCount(); ++i)
+            SetEngineEnabled(profile, row->text(0), checked, row->child(i)->text(0));
+        DM->SaveEngines();
+        break;
+    }
+    case EngineLevel: {
+        QTreeWidgetItem* category = row->parent();
+        SetEngineEnabled(category->parent()->text(0), category->text(0), checked, row->text(0));
+        DM->SaveEngines();
+        if (category->childCount() == 1) {
+            // The category of a single engine follows it; the busy mark keeps that change from
+            // setting its engines again.
+            const QString status = m_panelStatus->text();
+            m_panelStatus->setText(LoadingText);
+            setChecked(category, checked);
+            m_panelStatus->setText(status);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void SearchCategoriesPane::checkRow(QTreeWidgetItem* row, bool checked)
+{
+    {
+        const QSignalBlocker blocker(m_sites);
+        setChecked(row, checked);
+    }
+    applyCheck(row);
+}
+
+QTreeWidgetItem* SearchCategoriesPane::selectedRow() const
+{
+    const QList<QTreeWidgetItem*> rows = m_sites->selectedItems();
+    return rows.isEmpty() ? nullptr : rows.first();
+}
+
+void SearchCategoriesPane::SitesClick()
+{
+    QTreeWidgetItem* row = selectedRow();
+    if (!row)
+        return;
+    switch (levelOf(row)) {
+    case EngineLevel:
+        if (m_activateTabs)
+            m_activateTabs(row->text(0));
+        break;
+    case ProfileLevel: {
+        const QString profile = row->text(0);
+        {
+            // The box shows the choice; its own change handler would only store it twice.
+            const QSignalBlocker blocker(m_combo);
+            m_combo->setEditText(profile);
+        }
+        switchProfile(profile);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void SearchCategoriesPane::switchProfile(const QString& profile)
+{
+    m_host.setCurrentProfile(profile);
+    m_host.setStatusText(1, QStringLiteral("Actual profile is ") + profile + u'.');
+    WriteDefaultProfile(profile);
+}
+
+void SearchCategoriesPane::SitesPopupRequested(const QPoint& pos)
+{
+    if (QTreeWidgetItem* row = m_sites->itemAt(pos))
+        m_sites->setCurrentItem(row);
+    m_sitesPopup->popup(m_sites->viewport()->mapToGlobal(pos));
+}
+
+void SearchCategoriesPane::SitesPopupPopup()
+{
+    QTreeWidgetItem* row = selectedRow();
+    if (!row) {
+        m_enable1->setVisible(false);
+        m_disable1->setVisible(false);
+        m_n10->setVisible(false);
+        return;
+    }
+    const bool profile = levelOf(row) == ProfileLevel;
+    m_switchToThisProfile1->setVisible(profile);
+    m_n12->setVisible(profile);
+    m_enable1->setVisible(!profile);
+    m_disable1->setVisible(!profile);
+    m_n10->setVisible(!profile);
+}
+
+void SearchCategoriesPane::Enable1Click()
+{
+    QTreeWidgetItem* row = selectedRow();
+    if (!row)
+        return;
+    switch (levelOf(row)) {
+    case CategoryLevel:
+        checkRow(row, true);
+        break;
+    case EngineLevel:
+        // The category's tick then switches on every engine of the category.
+        checkRow(row, true);
+        checkRow(row->parent(), true);
+        break;
+    default:
+        break;
+    }
+    m_sites->viewport()->update();
+}
+
+void SearchCategoriesPane::Disable1Click()
+{
+    QTreeWidgetItem* row = selectedRow();
+    if (!row)
+        return;
+    switch (levelOf(row)) {
+    case CategoryLevel:
+        checkRow(row, false);
+        break;
+    case EngineLevel: {
+        checkRow(row, false);
+        QTreeWidgetItem* category = row->parent();
+        bool anyTicked = false;
+        for (int i = 0; i < category->childCount() && !anyTicked; ++i)
+            anyTicked = isChecked(category->child(i));
+        if (!anyTicked)
+            checkRow(category, false);
+        break;
+    }
+    default:
+        break;
+    }
+    m_sites->viewport()->update();
+}
+
+void SearchCategoriesPane::ExpandAll1Click()
+{
+    m_expandingAll = true;
+    m_sites->expandAll();
+    m_expandingAll = false;
+}
+
+void SearchCategoriesPane::CollapseAll1Click()
+{
+    m_sites->collapseAll();
+}
+
+void SearchCategoriesPane::collapseSiblings(QTreeWidgetItem* expanded)
+{
+    if (m_expandingAll)
+        return;
+    QTreeWidgetItem* parent =
+        expanded->parent() ? expanded->parent() : m_sites->invisibleRootItem();
+    for (int i = 0; i < parent->childCount(); ++i) {
+        QTreeWidgetItem* sibling = parent->child(i);
+        if (sibling != expanded && sibling->isExpanded())
+            sibling->setExpanded(false);
+    }
+}
+
+void SearchCategoriesPane::SwitchToThisProfile1Click()
+{
+    // The right click has selected the row.
+    SitesClick();
+}
+
+QStringList SearchCategoriesPane::profileNames() const
+{
+    QStringList names;
+    for (int i = 0; i < m_sites->topLevelItemCount(); ++i)
+        names << m_sites->topLevelItem(i)->text(0);
+    return names;
+}
+
+void SearchCategoriesPane::ComboDropDown()
+{
+    // Refilling the list must neither change the typed text nor count as a change of profile.
+    const QString text = m_combo->currentText();
+    const QSignalBlocker blocker(m_combo);
+    m_combo->clear();
+    m_combo->addItems(profileNames());
+    m_combo->setCurrentIndex(m_combo->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive));
+    m_combo->setEditText(text);
+}
+
+void SearchCategoriesPane::ComboChange()
+{
+    switchProfile(m_combo->currentText());
+}
+
+bool SearchCategoriesPane::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_combo) {
+        if (event->type() == QEvent::MouseButtonPress &&
+            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+            ComboDropDown();
+        if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            const bool alt = key->modifiers().testFlag(Qt::AltModifier);
+            if (key->key() == Qt::Key_F4 ||
+                (alt && (key->key() == Qt::Key_Down || key->key() == Qt::Key_Up)))
+                ComboDropDown();
+        }
+    } else if (watched == m_sites->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+        // QAction::trigger does nothing while the action is disabled.
+        if (m_newSearch)
+            m_newSearch->trigger();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void SearchCategoriesPane::reportErrors(const std::function<void()>& handler)
+{
+    try {
+        handler();
+    } catch (const AppError& e) {
+        MessageBoxes::showError(m_sites->window(), e.message());
+    }
+}

@@ -1,0 +1,118 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class CurrentProfileHost;
+class QAction;
+class QComboBox;
+class QLabel;
+class QMenu;
+class QPoint;
+class QTreeWidget;
+class QTreeWidgetItem;
+class SlotPool;
+
+// The search categories pane: the engine catalogue as a tree of profiles, categories and engines
+// whose check marks switch engines on and off for searching, and the choice of the current profile
+// from the tree and from the quick search bar's profile box. The widgets belong to the main
+// window; this class gives them their behaviour.
+class SearchCategoriesPane : public QObject
+{
+    Q_OBJECT
+public:
+    struct Widgets {
+        QTreeWidget* Sites = nullptr;
+        QLabel* PanelStatus = nullptr;
+        QComboBox* Combo = nullptr;
+        // May be null when a tab activator is set instead.
+        SlotPool* PageControl1 = nullptr;
+    };
+    // The window's actions that the context menu offers; a null one is left out.
+    struct Actions {
+        QAction* NewSearch = nullptr;
+        QAction* CustomizeSearch = nullptr;
+        QAction* CheckUpdate = nullptr;
+    };
+    // Brings forward every tab whose caption equals the text, the last one staying in front.
+    using TabActivator = std::function<void(const QString& caption)>;
+
+    // The status line's text while the tree is being filled; it also makes the tree ignore check
+    // changes.
+    static const QString LoadingText;
+
+    SearchCategoriesPane(const Widgets& widgets, const Actions& actions, CurrentProfileHost& host,
+                         QObject* parent = nullptr);
+
+    // Reloads the catalogue from engines.dat and rebuilds Sites with PanelStatus. A failing load
+    // raises its error before the tree or the status line change.
+    void LoadEngineTree();
+    // The loading routine with the engines as tree rows, for any tree; statusLine may be null.
+    static void LoadEngineTree(QTreeWidget* tree, QLabel* statusLine);
+
+    // Handlers of the tree, its context menu and the profile box. Only SitesChecked catches the
+    // errors of the catalogue file itself; the other handlers raise theirs to the caller (the
+    // connections made here show them).
+    void SitesChecked(QTreeWidgetItem* row);
+    void SitesClick();
+    void SitesPopupPopup();
+    void Enable1Click();
+    void Disable1Click();
+    void ExpandAll1Click();
+    void CollapseAll1Click();
+    void SwitchToThisProfile1Click();
+    void ComboDropDown();
+    void ComboChange();
+
+    // The texts of the profile rows, in tree order.
+    QStringList profileNames() const;
+
+    QMenu* SitesPopup() const { return m_sitesPopup; }
+    QAction* Enable1() const { return m_enable1; }
+    QAction* Disable1() const { return m_disable1; }
+    QAction* N10() const { return m_n10; }
+    QAction* ExpandAll1() const { return m_expandAll1; }
+    QAction* CollapseAll1() const { return m_collapseAll1; }
+    QAction* N12() const { return m_n12; }
+    QAction* SwitchToThisProfile1() const { return m_switchToThisProfile1; }
+
+    // Replaces the slot pool as the target of an engine row's click.
+    void setTabActivator(TabActivator activator) { m_activateTabs = std::move(activator); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void styleTree();
+    void buildPopup(const Actions& actions);
+    void connectHandlers();
+    QTreeWidgetItem* selectedRow() const;
+    bool loading() const;
+    // What a new mark of the row means for the catalogue; raises the save's error.
+    void applyCheck(QTreeWidgetItem* row);
+    // Sets a row's mark the way a click does, so its change is applied even when the mark stays
+    // the same.
+    void checkRow(QTreeWidgetItem* row, bool checked);
+    void SitesPopupRequested(const QPoint& pos);
+    void collapseSiblings(QTreeWidgetItem* expanded);
+    void switchProfile(const QString& profile);
+    void reportErrors(const std::function<void()>& handler);
+
+    QTreeWidget* m_sites;
+    QLabel* m_panelStatus;
+    QComboBox* m_combo;
+    CurrentProfileHost& m_host;
+    TabActivator m_activateTabs;
+    QAction* m_newSearch = nullptr;
+    QMenu* m_sitesPopup = nullptr;
+    QAction* m_enable1 = nullptr;
+    QAction* m_disable1 = nullptr;
+    QAction* m_n10 = nullptr;
+    QAction* m_expandAll1 = nullptr;
+    QAction* m_collapseAll1 = nullptr;
+    QAction* m_n12 = nullptr;
+    QAction* m_switchToThisProfile1 = nullptr;
+    bool m_expandingAll = false;
+};

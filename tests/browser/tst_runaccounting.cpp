@@ -1,0 +1,608 @@
+#include "browser/RunAccounting.h"
+#include "browser/RunStatusView.h"
+#include "settings/SettingsStore.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+#include <stdexcept>
+
+namespace
+{
+
+// Keeps what the window would show, and a log of the texts in the order they were set.
+class RecordingView : public RunStatusView
+{
+public:
+    void setStatusText(int panel, const QString& text) override
+    {
+        panels[panel] = text;
+        log << QStringLiteral("panel%1:%2").arg(panel).arg(text);
+    }
+    void setTrayHint(const QString& text) override
+    {
+        trayHint = text;
+        log << QStringLiteral("tray:") + text;
+    }
+    void resetTrayIcon() override { ++trayIconResets; }
+    void showMainWindow() override { ++shows; }
+    void setTabImage(int slot, int index) override { images[slot] = index; }
+    void hideAllTabs() override { ++tabHides; }
+    void clearStatusMemo() override { ++memoClears; }
+    void setGaugeMaximum(int maximum) override { gaugeMaximum = maximum; }
+    void setGaugePosition(int position) override { gaugePosition = position; }
+    void setGaugeVisible(bool visible) override { gaugeVisible = visible; }
+    void setStopActionsEnabled(bool enabled) override { stopActionsEnabled = enabled; }
+    void playSound(const QString& path) override
+    {
+        sounds << path;
+        if (failSound)
+            throw std::runtime_error("no sound device");
+    }
+
+    QString panels[3];
+    QString trayHint = QStringLiteral("tavrilon-Idle");
+    QStringList log;
+    int trayIconResets = 0;
+    int shows = 0;
+    int images[RunAccounting::SlotCount + 1] = {};
+    int tabHides = 0;
+    int memoClears = 0;
+    int gaugeMaximum = 0;
+    int gaugePosition = 0;
+    bool gaugeVisible = false;
+    bool stopActionsEnabled = true;
+    QStringList sounds;
+    bool failSound = false;
+};
+
+// A run of the given kind whose pages are opened in slots 1..pages (slots above 30 open nothing).
+void openRun(RunAccounting& run, const QString& kind, int pages)
+{
+    run.startRun(kind);
+    for (int i = 0; i < pages; ++i)
+        run.slotOpened(run.addPage());
+}
+
+} // namespace
+
+class tst_RunAccounting : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+
+    void searchRunCompletesWithItsTexts();
+    void completionSound_data();
+    void completionSound();
+    void failingSoundStillCompletesTheRun();
+    void idleIgnoresFinishedPages();
+    void stopAll_data();
+    void stopAll();
+    void closeTab_data();
+    void closeTab();
+    void closingWithoutARunKeepsTheCountsAtZero();
+    void closedPageIsNotCountedWhenItFinishes();
+    void pagesAboveTheNewExpectedCountAreNotCounted();
+    void secondNavigationOfASlotCountsOnce_data();
+    void secondNavigationOfASlotCountsOnce();
+    void runOfMoreThan30Pages_data();
+    void runOfMoreThan30Pages();
+    void takeBackPage();
+    void gaugeFollowsSearchRunsOnly_data();
+    void gaugeFollowsSearchRunsOnly();
+    void newRunForgetsTheOldOne();
+    void singlePageSlot_data();
+    void singlePageSlot();
+    void singlePageInSlot1CompletesAtOnce();
+    void singlePageAboveTheExpectedCountIsNeverCounted();
+    void singlePageDuringARunClampsTheCount();
+
+private:
+    QTemporaryDir m_home;
+};
+
+void tst_RunAccounting::initTestCase()
+{
+    QVERIFY(m_home.isValid());
+    qputenv("HOME", m_home.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", (m_home.path() + QStringLiteral("/config")).toUtf8());
+}
+
+void tst_RunAccounting::init()
+{
+    QFile::remove(SettingsFilePath());
+}
+
+void tst_RunAccounting::searchRunCompletesWithItsTexts()
+{
+    WriteSetting(QStringLiteral("EnableSounds"), QStringLiteral("true"));
+    WriteSetting(QStringLiteral("SearchCompWave"), QStringLiteral("/sounds/done.wav"));
+    RecordingView view;
+    RunAccounting run(view);
+    openRun(run, QStringLiteral("Search"), 3);
+    run.showGauge();
+    QCOMPARE(run.expectedCount(), 3);
+    QCOMPARE(run.CurrentSlot(), 3);
+    QCOMPARE(view.gaugeMaximum, 3);
+    QVERIFY(view.gaugeVisible);
+
+    run.NavigateComplete(2);
+    QCOMPARE(view.panels[1], QStringLiteral("Downloaded 1/3"));
+    QCOMPARE(view.trayHint, QStringLiteral("Tavrilon-Downloaded (1/3"));
+    QCOMPARE(view.images[2], 1);
+    QCOMPARE(view.images[1], 0);
+    QCOMPARE(view.gaugePosition, 1);
+    QCOMPARE(view.shows, 0);
+
+    run.NavigateComplete(1);
+    QCOMPARE(view.panels[1], QStringLiteral("Downloaded 2/3"));
+    QVERIFY(run.runInProgress());
+
+    view.log.clear();
+    run.NavigateComplete(3);
+    QCOMPARE(view.log,
+             (QStringList{QStringLiteral("panel1:Downloaded 3/3"),
+                          QStringLiteral("tray:Tavrilon-Downloaded (3/3"),
+                          QStringLiteral("panel0:Idle"), QStringLiteral("tray:Tavrilon-Idle")}));
+    QCOMPARE(view.panels[1], QStringLiteral("Downloaded 3/3"));
+    QCOMPARE(view.trayHint, QStringLiteral("Tavrilon-Idle"));
+    QCOMPARE(view.shows, 1);
+    QCOMPARE(view.trayIconResets, 1);
+    QVERIFY(!view.gaugeVisible);
+    QVERIFY(!view.stopActionsEnabled);
+    QCOMPARE(view.sounds, QStringList{QStringLiteral("/sounds/done.wav")});
+    QCOMPARE(run.downloadedCount(), 0);
+    QCOMPARE(run.expectedCount(), 0);
+    QCOMPARE(run.RunKind(), QStringLiteral("Search"));
+}
+
+void tst_RunAccounting::completionSound_data()
+{
+    QTest::addColumn<QString>("runKind");
+    QTest::addColumn<QString>("enableSounds"); // "<missing>" leaves the value out
+    QTest::addColumn<QString>("searchWave");
+    QTest::addColumn<QString>("setWave");
+    QTest::addColumn<QStringList>("played");
+
+    const QString search = QStringLiteral("/snd/search done.wav");
+    const QString set = QStringLiteral("C:\\snd\\set.wav");
+    QTest::newRow("search run") << "Search"
+                                << "true" << search << set << QStringList{search};
+    QTest::newRow("web set") << "Set"
+                             << "true" << search << set << QStringList{set};
+    QTest::newRow("no run yet") << ""
+                                << "true" << search << set << QStringList{};
+    QTest::newRow("other kind") << "search"
+                                << "true" << search << set << QStringList{};
+    QTest::newRow("sounds off") << "Search"
+                                << "false" << search << set << QStringList{};
+    QTest::newRow("capital True") << "Search"
+                                  << "True" << search << set << QStringList{};
+    QTest::newRow("missing switch") << "Set"
+                                    << "<missing>" << search << set << QStringList{};
+    QTest::newRow("search without file") << "Search"
+                                         << "true"
+                                         << "" << set << QStringList{};
+    QTest::newRow("set without file") << "Set"
+                                      << "true" << search << "" << QStringList{};
+}
+
+void tst_RunAccounting::completionSound()
+{
+    QFETCH(QString, runKind);
+    QFETCH(QString, enableSounds);
+    QFETCH(QString, searchWave);
+    QFETCH(QString, setWave);
+    QFETCH(QStringList, played);
+
+    if (enableSounds != QLatin1String("<missing>"))
+        WriteSetting(QStringLiteral("EnableSounds"), enableSounds);
+    WriteSetting(QStringLiteral("SearchCompWave"), searchWave);
+    WriteSetting(QStringLiteral("SetCompWave"), setWave);
+
+    RecordingView view;
+    RunAccounting run(view);
+    openRun(run, runKind, 1);
+    run.NavigateComplete(1);
+    QCOMPARE(view.shows, 1);
+    QCOMPARE(view.sounds, played);
+}
+
+void tst_RunAccounting::failingSoundStillCompletesTheRun()
+{
+    WriteSetting(QStringLiteral("EnableSounds"), QStringLiteral("true"));
+    WriteSetting(QStringLiteral("SetCompWave"), QStringLiteral("/no/such.wav"));
+    RecordingView view;
+    view.failSound = true;
+    RunAccounting run(view);
+    openRun(run, QStringLiteral("Set"), 2);
+    run.NavigateComplete(1);
+    run.NavigateComplete(2);
+    QCOMPARE(view.sounds, QStringList{QStringLiteral("/no/such.wav")});
+    QCOMPARE(view.panels[0], QStringLiteral("Idle"));
+    QCOMPARE(view.shows, 1);
+    QVERIFY(!run.runInProgress());
+}
+
+void tst_RunAccounting::idleIgnoresFinishedPages()
+{
+    RecordingView view;
+    RunAccounting run(view);
+    for (int slot = 0; slot <= 31; ++slot)
+        run.NavigateComplete(slot);
+    QVERIFY(view.log.isEmpty());
+    QCOMPARE(run.downloadedCount(), 0);
+
+    // Pages of a completed run that finish again afterwards belong to no run either.
+    openRun(run, QStringLiteral("Set"), 2);
+    run.NavigateComplete(1);
+    run.NavigateComplete(2);
+    view.log.clear();
+    run.NavigateComplete(1);
+    QVERIFY(view.log.isEmpty());
+    QCOMPARE(view.shows, 1);
+}
+
+void tst_RunAccounting::stopAll_data()
+{
+    QTest::addColumn<int>("pages");
+    QTest::addColumn<QList<int>>("finished");
+    QTest::addColumn<QStringList>("progress"); // panel 1 texts written by the forced pages
+    QTest::addColumn<QList<int>>("imagesAfter");
+
+    QTest::newRow("3 of 5 finished, 1 and 2 loading")
+        << 5 << QList<int>{3, 4, 5} << QStringList{"Downloaded 4/5", "Downloaded 5/5"}
+        << QList<int>{1, 1, 1, 1, 1};
+    QTest::newRow("3 of 5 finished, 2 and 5 loading")
+        << 5 << QList<int>{1, 3, 4} << QStringList{"Downloaded 4/5", "Downloaded 5/5"}
+        << QList<int>{1, 1, 1, 1, 0};
+    // The forced pages count even in slots whose page has already been counted.
+    QTest::newRow("3 of 5 finished, 4 and 5 loading")
+        << 5 << QList<int>{1, 2, 3} << QStringList{"Downloaded 4/5", "Downloaded 5/5"}
+        << QList<int>{1, 1, 1, 0, 0};
+    QTest::newRow("nothing finished")
+        << 2 << QList<int>{} << QStringList{"Downloaded 1/2", "Downloaded 2/2"} << QList<int>{1, 1};
+    QTest::newRow("no run") << 0 << QList<int>{} << QStringList{} << QList<int>{};
+}
+
+void tst_RunAccounting::stopAll()
+{
+    QFETCH(int, pages);
+    QFETCH(QList<int>, finished);
+    QFETCH(QStringList, progress);
+    QFETCH(QList<int>, imagesAfter);
+
+    RecordingView view;
+    RunAccounting run(view);
+    openRun(run, QStringLiteral("Search"), pages);
+    for (int slot : finished)
+        run.NavigateComplete(slot);
+    QCOMPARE(run.downloadedCount(), finished.size());
+    view.log.clear();
+    view.stopActionsEnabled = true;
+
+    run.StopAll();
+
+    QStringList panel1;
+    for (const QString& line : std::as_const(view.log)) {
+        if (line.startsWith(QLatin1String("panel1:")))
+            panel1 << line.mid(7);
+    }
+    QCOMPARE(panel1, progress + QStringList{QStringLiteral("Stopped.")});
+    QCOMPARE(view.panels[1], QStringLiteral("Stopped."));
+    QCOMPARE(run.expectedCount(), 0);
+    QCOMPARE(run.downloadedCount(), 0);
+    QCOMPARE(view.shows, pages > 0 ? 1 : 0);
+    QVERIFY(view.trayIconResets >= 1);
+    QVERIFY(!view.stopActionsEnabled);
+    for (int i = 0; i < imagesAfter.size(); ++i)
+        QCOMPARE(view.images[i + 1], imagesAfter[i]);
+}
+
+void tst_RunAccounting::closeTab_data()
+{
+    QTest::addColumn<QList<int>>("finished"); // of a run of 4 pages
+    QTest::addColumn<int>("closedSlot");
+    QTest::addColumn<int>("downloadedAfter");
+    QTest::addColumn<int>("expectedAfter");
+    QTest::addColumn<QList<int>>("finishingAfter");
+    QTest::addColumn<bool>("completes");
+
+    QTest::newRow("finished tab") << QList<int>{1, 2, 4} << 2 << 2 << 3 << QList<int>{3} << true;
+    QTest::newRow("loading tab in the last slot")
+        << QList<int>{1, 2} << 4 << 2 << 3 << QList<int>{3} << true;
+    // Slot 4 is now above the expected count: the run waits for it in vain.
+    QTest::newRow("loading tab") << QList<int>{1, 2} << 3 << 2 << 3 << QList<int>{4} << false;
+    QTest::newRow("finished tab, last page above")
+        << QList<int>{1} << 1 << 0 << 3 << QList<int>{2, 3, 4} << false;
+    // Closing the last outstanding page completes the run at once (counts back to 0).
+    QTest::newRow("last loading tab") << QList<int>{1, 2, 3} << 4 << 0 << 0 << QList<int>{} << true;
+}
+
+void tst_RunAccounting::closeTab()
+{
+    QFETCH(QList<int>, finished);
+    QFETCH(int, closedSlot);
+    QFETCH(int, downloadedAfter);
+    QFETCH(int, expectedAfter);
+    QFETCH(QList<int>, finishingAfter);
+    QFETCH(bool, completes);
+
+    RecordingView view;
+    RunAccounting run(view);
+    openRun(run, QStringLiteral("Search"), 4);
+    for (int slot : finished)
+        run.NavigateComplete(slot);
+    QVERIFY(!view.panels[1].isEmpty());
+
+    run.closeSlot(closedSlot);
+    QCOMPARE(run.downloadedCount(), downloadedAfter);
+    QCOMPARE(run.expectedCount(), expectedAfter);
+    QCOMPARE(view.panels[1], QString());
+
+    for (int slot : finishingAfter)
+        run.NavigateComplete(slot);
+    QCOMPARE(view.shows, completes ? 1 : 0);
+    QCOMPARE(run.runInProgress(), !completes);
+}
+
+void tst_RunAccounting::closingWithoutARunKeepsTheCountsAtZero()
+{
+    RecordingView view;
+    RunAccounting run(view);
+    openRun(run, QStringLiteral("Search"), 1);
+    run.NavigateComplete(1);
+    QVERIFY(!run.runInProgress());
+    run.closeSlot(1);
+    QCOMPARE(run.downloadedCount(), 0);
+    QCOMPARE(run.expectedCount(), 0);
+    // A single page opened afterwards still completes.
+    const int slot = run.beginSinglePage(0, QStringLiteral("http://x/"));
+    run.slotOpened(slot);
+    run.NavigateComplete(slot);
+    QCOMPARE(view.panels[1], QStringLiteral("Downloaded 1/1"));
+    QVERIFY(!run.runInProgress());
+}
+
+void tst_RunAccounting::closedPageIsNotCountedWhenItFinishes()
+{
+    RecordingView view;
+    RunAccounting run(view);
+    openRun(run, QStringLiteral("Set"), 3);
+    run.closeSlot(2);
+    run.NavigateComplete(2);
+    QCOMPARE(run.downloadedCount(), 0);
+    QCOMPARE(view.images[2], 0);
+    run.NavigateComplete(1);
+    QCOMPARE(view.panels[1], QStringLiteral("Downloaded 1/2"));
+}
+
+void tst_RunAccounting::pagesAboveTheNewExpectedCountAreNotCounted()
+{
+    RecordingView view;
+    RunAccounting run(view);
+    openRun(run, QStringLiteral("Set"), 3);
+    run.closeSlot(1);
+    QCOMPARE(run.expectedCount(), 2);
+
+    run.NavigateComplete(3);
+    QCOMPARE(run.downloadedCount(), 0);
+    QCOMPARE(view.images[3], 0);
+    run.NavigateComplete(2);
+    QCOMPARE(view.panels[1], QStringLiteral("Downloaded 1/2"));
+    QVERIFY(run.runInProgress());
+}
+
+void tst_RunAccounting::secondNavigationOfASlotCountsOnce_data()
+{
+    QTest::addColumn<int>("repeats");
+    QTest::newRow("redirect") << 2;
+    QTest::newRow("several links followed") << 5;
+}
+
+void tst_RunAccounting::secondNavigationOfASlotCountsOnce()
+{
+    QFETCH(int, repeats);
+    RecordingView view;
+    RunAccounting run(view);
+    openRun(run, QStringLiteral("Search"), 2);
+    for (int i = 0; i < repeats; ++i)
+        run.NavigateComplete(1);
+    QCOMPARE(run.downloadedCount(), 1);
+    QVERIFY(run.runInProgress());
+    QCOMPARE(view.shows, 0);
+
+    run.NavigateComplete(2);
+    QCOMPARE(view.panels[1], QStringLiteral("Downloaded 2/2"));
+    QCOMPARE(view.shows, 1);
+}
+
+void tst_RunAccounting::runOfMoreThan30Pages_data()
+{
+    QTest::addColumn<int>("pages");
+    QTest::newRow("30") << 30;
+    QTest::newRow("31") << 31;
+    QTest::newRow("45") << 45;
+}
+
+void tst_RunAccounting::runOfMoreThan30Pages()
+{
+    QFETCH(int, pages);
+    RecordingView view;
+    RunAccounting run(view);
+    run.startRun(QStringLiteral("Search"));
+    QList<int> slots;
+    for (int i = 0; i < pages; ++i)
+        slots << run.addPage();
+    QCOMPARE(slots.first(), 1);
+    QCOMPARE(slots.last(), pages);
+    QCOMPARE(run.CurrentSlot(), pages);
+    QCOMPARE(run.expectedCount(), 30);
+    QCOMPARE(view.gaugeMaximum, 30);
+    for (int slot = 1; slot <= 30; ++slot)
+        run.slotOpened(slot);
+
+    for (int slot = 1; slot <= 29; ++slot)
+        run.NavigateComplete(slot);
+    QVERIFY(run.runInProgress());
+    run.NavigateComplete(30);
+    QVERIFY(view.log.contains(QStringLiteral("panel1:Downloaded 30/30")));
+    QCOMPARE(view.panels[0], QStringLiteral("Idle"));
+    QCOMPARE(view.shows, 1);
+}
+
+void tst_RunAccounting::takeBackPage()
+{
+    RecordingView view;
+    RunAccounting run(view);
+    run.startRun(QStringLiteral("Search"));
+    run.slotOpened(run.addPage());
+    QCOMPARE(run.addPage(), 2);
+    run.takeBackPage();
+    QCOMPARE(run.CurrentSlot(), 1);
+    QCOMPARE(run.expectedCount(), 1);
+    QCOMPARE(view.gaugeMaximum, 1);
+    const int next = run.addPage();
+    QCOMPARE(next, 2);
+    run.slotOpened(next);
+    QCOMPARE(run.expectedCount(), 2);
+    run.NavigateComplete(1);
+    run.NavigateComplete(2);
+    QCOMPARE(view.shows, 1);
+}
+
+void tst_RunAccounting::gaugeFollowsSearchRunsOnly_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("maximum");
+    QTest::newRow("search") << "Search" << 4;
+    QTest::newRow("set") << "Set" << -1;
+}
+
+void tst_RunAccounting::gaugeFollowsSearchRunsOnly()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, maximum);
+    RecordingView view;
+    view.gaugeMaximum = -1;
+    RunAccounting run(view);
+    openRun(run, kind, 4);
+    QCOMPARE(view.gaugeMaximum, maximum);
+}
+
+void tst_RunAccounting::newRunForgetsTheOldOne()
+{
+    RecordingView view;
+    RunAccounting run(view);
+    openRun(run, QStringLiteral("Search"), 3);
+    run.NavigateComplete(1);
+    run.NavigateComplete(2);
+    QCOMPARE(view.images[1], 1);
+
+    openRun(run, QStringLiteral("Set"), 0);
+    QCOMPARE(run.RunKind(), QStringLiteral("Set"));
+    QCOMPARE(view.memoClears, 2);
+    QCOMPARE(view.tabHides, 2);
+    QCOMPARE(view.images[1], 0);
+    QCOMPARE(run.downloadedCount(), 0);
+    QCOMPARE(run.expectedCount(), 0);
+    QCOMPARE(run.CurrentSlot(), 0);
+
+    // Slot 3 of the old run finishes while the new one has opened two pages: not its page.
+    run.slotOpened(run.addPage());
+    run.slotOpened(run.addPage());
+    run.addPage();
+    run.NavigateComplete(3);
+    QCOMPARE(run.downloadedCount(), 0);
+}
+
+void tst_RunAccounting::singlePageSlot_data()
+{
+    QTest::addColumn<int>("newWindowBase");
+    QTest::addColumn<int>("activeSlot");
+    QTest::addColumn<int>("slot");
+    QTest::addColumn<int>("expected");
+
+    QTest::newRow("no active page") << 0 << 0 << 1 << 1;
+    QTest::newRow("current window") << 0 << 4 << 4 << 1;
+    QTest::newRow("new window, tabs 1 to 3 visible") << 3 << 2 << 4 << 1;
+    QTest::newRow("new window, tabs 1 and 3 visible") << 2 << 1 << 3 << 1;
+    QTest::newRow("new window, no tab visible") << 0 << 5 << 5 << 1;
+    QTest::newRow("new window, all 30 visible") << 30 << 7 << 31 << 0;
+}
+
+void tst_RunAccounting::singlePageSlot()
+{
+    QFETCH(int, newWindowBase);
+    QFETCH(int, activeSlot);
+    QFETCH(int, slot);
+    QFETCH(int, expected);
+
+    RecordingView view;
+    RunAccounting run(view);
+    run.requestNewWindow(newWindowBase);
+    QCOMPARE(run.beginSinglePage(activeSlot, QStringLiteral("http://")), slot);
+    QCOMPARE(run.CurrentSlot(), slot);
+    QCOMPARE(run.expectedCount(), expected);
+    QCOMPARE(run.downloadedCount(), 0);
+    QCOMPARE(view.trayHint, QStringLiteral("Tavrilon-Opening http://"));
+    run.endSinglePage();
+    QCOMPARE(run.NewWindowBase(), 0);
+}
+
+void tst_RunAccounting::singlePageInSlot1CompletesAtOnce()
+{
+    WriteSetting(QStringLiteral("EnableSounds"), QStringLiteral("true"));
+    WriteSetting(QStringLiteral("SetCompWave"), QStringLiteral("/snd/set.wav"));
+    RecordingView view;
+    RunAccounting run(view);
+    openRun(run, QStringLiteral("Set"), 1);
+    run.NavigateComplete(1);
+    view.sounds.clear();
+
+    run.slotOpened(run.beginSinglePage(0, QStringLiteral("/home/user/page.html")));
+    run.endSinglePage();
+    QCOMPARE(view.trayHint, QStringLiteral("Tavrilon-Opening /home/user/page.html"));
+    run.NavigateComplete(1);
+    QVERIFY(view.log.contains(QStringLiteral("panel1:Downloaded 1/1")));
+    QCOMPARE(view.trayHint, QStringLiteral("Tavrilon-Idle"));
+    QCOMPARE(view.sounds, QStringList{QStringLiteral("/snd/set.wav")});
+    QCOMPARE(run.RunKind(), QStringLiteral("Set"));
+}
+
+void tst_RunAccounting::singlePageAboveTheExpectedCountIsNeverCounted()
+{
+    RecordingView view;
+    RunAccounting run(view);
+    run.slotOpened(run.beginSinglePage(3, QStringLiteral("http://example.org/")));
+    run.endSinglePage();
+    view.log.clear();
+    run.NavigateComplete(3);
+    QVERIFY(view.log.isEmpty());
+    QCOMPARE(view.images[3], 0);
+    QCOMPARE(run.expectedCount(), 1);
+    QCOMPARE(view.shows, 0);
+}
+
+void tst_RunAccounting::singlePageDuringARunClampsTheCount()
+{
+    RecordingView view;
+    RunAccounting run(view);
+    openRun(run, QStringLiteral("Search"), 5);
+    for (int slot = 2; slot <= 4; ++slot)
+        run.NavigateComplete(slot);
+
+    // The single page keeps the downloaded count of the run, so it completes at once.
+    run.slotOpened(run.beginSinglePage(1, QStringLiteral("http://a/")));
+    run.endSinglePage();
+    run.NavigateComplete(1);
+    QVERIFY(view.log.contains(QStringLiteral("panel1:Downloaded 4/1")));
+    QCOMPARE(view.gaugePosition, 1);
+    QCOMPARE(view.shows, 1);
+    QCOMPARE(run.downloadedCount(), 0);
+}
+
+QTEST_GUILESS_MAIN(tst_RunAccounting)
+#include "tst_runaccounting.moc"

@@ -1,0 +1,189 @@
+#include "TableDump.h"
+#include "catalogue/DataModule.h"
+#include "platform/AppError.h"
+#include "platform/ProgramFolder.h"
+#include "support/Unprivileged.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace
+{
+
+const QByteArray Catalogue =
+    "\"Profile\",\"Category\",\"Engine\",\"URL\",\"Private\",\"Enabled\",\r\n"
+    "\"THE WEB\",\"General\",\"One\",\"http://one/?q=+\",\"False\",\"True\",\r\n"
+    "\"THE WEB\",\"General\",\"Two\",\"http://two/?q=+\",\"False\",\"False\"\r\n";
+
+void writeFile(const QString& path, const QByteArray& data)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(data);
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+QString message(const std::function<void()>& code)
+{
+    try {
+        code();
+    } catch (const AppError& e) {
+        return e.message();
+    }
+    return {};
+}
+
+} // namespace
+
+class TestDataModule : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void freshFolderOpensEmptyAndWritesBothFiles();
+    void loadEnginesReplacesStoredRecords();
+    void missingCatalogue();
+    void damagedPersistentFile_data();
+    void damagedPersistentFile();
+    void failedSavesKeepTheOldFile_data();
+    void failedSavesKeepTheOldFile();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString path(const char* name) const { return m_dir->filePath(name); }
+};
+
+void TestDataModule::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    ProgramFolder::setOverride(m_dir->path());
+}
+
+void TestDataModule::cleanup()
+{
+    QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ProgramFolder::setOverride(QString());
+    m_dir.reset();
+}
+
+void TestDataModule::freshFolderOpensEmptyAndWritesBothFiles()
+{
+    TDM dm;
+    dm.DMCreate();
+    QVERIFY(dm.SearchEnginesT.Active() && dm.SetsT.Active());
+    QCOMPARE(dm.SearchEnginesT.RecordCount(), 0);
+    dm.DMDestroy();
+    QCOMPARE(readFile(path("setspriv.qmt")), QByteArray("TPF0\x01\x00\x01\x00", 8));
+    QCOMPARE(readFile(path("engpriv.qmt")), QByteArray("TPF0\x01\x00\x01\x00", 8));
+    QVERIFY(!dm.SearchEnginesT.Active());
+}
+
+void TestDataModule::loadEnginesReplacesStoredRecords()
+{
+    {
+        TDM dm;
+        dm.DMCreate();
+        MemTable::Record r = dm.SearchEnginesT.NewRecord();
+        dm.SearchEnginesT.SetText(r, EngineField::Profile, "OLD");
+        dm.SearchEnginesT.AppendAndPost(r);
+        dm.DMDestroy();
+    }
+    writeFile(path("engines.dat"), Catalogue);
+    TDM dm;
+    dm.DMCreate();
+    QCOMPARE(dumpTable(dm.SearchEnginesT), QStringList{"OLD||||F|F"});
+    dm.LoadEngines();
+    const QStringList loaded{"THE WEB|General|One|http://one/?q=+|F|T",
+                             "THE WEB|General|Two|http://two/?q=+|F|F"};
+    QCOMPARE(dumpTable(dm.SearchEnginesT), loaded);
+    dm.SaveEngines();
+    QCOMPARE(readFile(path("engines.dat")), Catalogue);
+    dm.DMDestroy();
+    // engpriv.qmt holds what engines.dat held, and reads back into the same records.
+    TDM again;
+    again.DMCreate();
+    QCOMPARE(dumpTable(again.SearchEnginesT), loaded);
+    again.DMDestroy();
+}
+
+void TestDataModule::missingCatalogue()
+{
+    TDM dm;
+    dm.DMCreate();
+    MemTable::Record r = dm.SearchEnginesT.NewRecord();
+    dm.SearchEnginesT.AppendAndPost(r);
+    QCOMPARE(message([&] { dm.LoadEngines(); }), "Cannot open file " + path("engines.dat"));
+    QCOMPARE(dm.SearchEnginesT.RecordCount(), 0);
+    dm.DMDestroy();
+}
+
+void TestDataModule::damagedPersistentFile_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<int>("kept");
+    QTest::newRow("bad signature") << QByteArray("XXXX") << "Invalid stream format" << 0;
+    QTest::newRow("cut after a record")
+        << QByteArray("TPF0\x01\x00\x01\x06\x01P\x06\x00\x06\x00\x06\x00\x08\x09", 18)
+        << "Stream read error" << 1;
+}
+
+void TestDataModule::damagedPersistentFile()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, error);
+    QFETCH(int, kept);
+    writeFile(path("engpriv.qmt"), file);
+    TDM dm;
+    QCOMPARE(message([&] { dm.DMCreate(); }), error);
+    // The catalogue table stays open with what was read; the sets table was never opened.
+    QVERIFY(dm.SearchEnginesT.Active());
+    QCOMPARE(dm.SearchEnginesT.RecordCount(), kept);
+    QVERIFY(!dm.SetsT.Active());
+    dm.DMDestroy();
+    QVERIFY(readFile(path("engpriv.qmt")).startsWith("TPF0\x01\x00\x01"));
+    QVERIFY(!QFile::exists(path("setspriv.qmt")));
+}
+
+void TestDataModule::failedSavesKeepTheOldFile_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow("engines.dat") << "engines.dat";
+    QTest::newRow("engpriv.qmt") << "engpriv.qmt";
+    QTest::newRow("setspriv.qmt") << "setspriv.qmt";
+}
+
+void TestDataModule::failedSavesKeepTheOldFile()
+{
+    QFETCH(QString, file);
+    const QString target = m_dir->filePath(file);
+    writeFile(target, "old contents");
+    TDM dm;
+    dm.SearchEnginesT.SetActive(true);
+    dm.SetsT.SetActive(true);
+    dm.SearchEnginesT.SetPersistentFile(TDM::EnginesPersistentFile());
+    dm.SetsT.SetPersistentFile(TDM::SetsPersistentFile());
+    QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther |
+                                             QFile::ExeOther | QFile::ReadGroup | QFile::ExeGroup);
+    const UnprivilegedOutcome outcome = runUnprivileged([&] {
+        if (file == "engines.dat")
+            dm.SaveEngines();
+        else if (file == "engpriv.qmt")
+            dm.SearchEnginesT.SetActive(false);
+        else
+            dm.SetsT.SetActive(false);
+    });
+    QVERIFY(outcome.threw);
+    QCOMPARE(outcome.message, "Cannot create file " + target);
+    QCOMPARE(readFile(target), QByteArray("old contents"));
+}
+
+QTEST_GUILESS_MAIN(TestDataModule)
+#include "tst_datamodule.moc"

@@ -1,0 +1,529 @@
+#include "platform/GlobalHotKeys.h"
+#include "platform/KeyState.h"
+#include "platform/SoundPlayer.h"
+#include "platform/WebEngineSetup.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QProcess>
+#include <QShortcut>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
+
+#include <xcb/xcb.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include <unistd.h>
+
+namespace
+{
+
+// Running the test executable with this variable set checks the behaviour outside X11.
+constexpr char OffscreenCheck[] = "TAVRILON_HOTKEYS_OFFSCREEN_CHECK";
+
+bool xdotool(const QStringList& arguments)
+{
+    return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
+}
+
+// Another X client, as another program on the same desktop would be.
+class OtherClient
+{
+public:
+    OtherClient()
+    {
+        m_connection = xcb_connect(nullptr, nullptr);
+        if (xcb_connection_has_error(m_connection))
+            return;
+        m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
+    }
+    ~OtherClient() { xcb_disconnect(m_connection); }
+    bool valid() const { return m_root != 0; }
+
+    // Grabs Ctrl+Shift+key the way a hot key program does; false when someone else holds it.
+    bool grab(Qt::Key key)
+    {
+        const QList<quint8> codes = KeyState::keyCodes(m_connection, key);
+        if (codes.isEmpty())
+            return false;
+        xcb_generic_error_t* error = xcb_request_check(
+            m_connection,
+            xcb_grab_key_checked(m_connection, 0, m_root, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT,
+                                 codes.first(), XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+        std::free(error);
+        return error == nullptr;
+    }
+    void ungrab(Qt::Key key)
+    {
+        for (const quint8 code : KeyState::keyCodes(m_connection, key))
+            xcb_ungrab_key(m_connection, code, m_root, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT);
+        xcb_flush(m_connection);
+    }
+    // The modifier and lock state of the keyboard as the X server has it.
+    quint16 modifierState()
+    {
+        xcb_query_pointer_reply_t* reply =
+            xcb_query_pointer_reply(m_connection, xcb_query_pointer(m_connection, m_root), nullptr);
+        const quint16 mask = reply ? reply->mask : 0;
+        std::free(reply);
+        return mask;
+    }
+
+private:
+    xcb_connection_t* m_connection = nullptr;
+    xcb_window_t m_root = 0;
+};
+
+class RecordingSoundPlayer : public SoundPlayer
+{
+public:
+    void play(const QString& path) override { m_played.append(path); }
+    QStringList m_played;
+};
+
+// A mono 8 kHz, 16-bit wave file of a short silence.
+QByteArray silentWave()
+{
+    const quint32 samples = 800;
+    const quint32 dataSize = samples * 2;
+    QByteArray wave;
+    auto put32 = [&](quint32 v) {
+        for (int i = 0; i < 4; ++i)
+            wave.append(char((v >> (8 * i)) & 0xff));
+    };
+    auto put16 = [&](quint16 v) {
+        wave.append(char(v & 0xff));
+        wave.append(char(v >> 8));
+    };
+    wave.append("RIFF");
+    put32(36 + dataSize);
+    wave.append("WAVEfmt ");
+    put32(16);
+    put16(1);
+    put16(1);
+    put32(8000);
+    put32(16000);
+    put16(2);
+    put16(16);
+    wave.append("data");
+    put32(dataSize);
+    wave.append(QByteArray(int(dataSize), '\0'));
+    return wave;
+}
+
+} // namespace
+
+class TestHotKeys : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void cleanup();
+
+    void hotKeyArrives_data();
+    void hotKeyArrives();
+    void hotKeyArrivesWithLocksOn_data();
+    void hotKeyArrivesWithLocksOn();
+    void otherCombinationsDoNotArrive();
+    void focusedWindowDoesNotGetHotKey();
+    void keyStateWhileHeld_data();
+    void keyStateWhileHeld();
+    void unregisteredKeyNoLongerArrives();
+    void unregisterAllAndDestructorRelease();
+    void keysHeldByOtherClientFailToRegister();
+    void reRegisteringIdReplacesCombination();
+    void keyWithoutKeyCodeFails();
+    void outsideX11NothingRegistersAndNoKeyIsDown();
+
+    void chromiumFlags_data();
+    void chromiumFlags();
+    void prepareSetsEnvironment();
+    void soundPlayerCanBeReplaced();
+    void realSoundPlayerNeverFails_data();
+    void realSoundPlayerNeverFails();
+};
+
+void TestHotKeys::initTestCase()
+{
+    QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    QVERIFY2(xdotool({QStringLiteral("version")}), "xdotool is needed");
+}
+
+void TestHotKeys::cleanup()
+{
+    // A failed test must not leave keys held for the next one.
+    xdotool({QStringLiteral("keyup"), QStringLiteral("F12"), QStringLiteral("F11"),
+             QStringLiteral("ctrl"), QStringLiteral("shift"), QStringLiteral("Control_R"),
+             QStringLiteral("Shift_R")});
+    SoundPlayer::setInstance(nullptr);
+}
+
+void TestHotKeys::hotKeyArrives_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QString>("keys");
+    QTest::newRow("Ctrl+Shift+F10") << 1 << "ctrl+shift+F10";
+    QTest::newRow("Ctrl+Shift+F11") << 2 << "ctrl+shift+F11";
+    QTest::newRow("Ctrl+Shift+F12") << 3 << "ctrl+shift+F12";
+    QTest::newRow("right-hand modifiers") << 3 << "Control_R+Shift_R+F12";
+}
+
+void TestHotKeys::hotKeyArrives()
+{
+    QFETCH(int, id);
+    QFETCH(QString, keys);
+    GlobalHotKeys hotKeys;
+    QSignalSpy pressed(&hotKeys, &GlobalHotKeys::hotKeyPressed);
+    QVERIFY(hotKeys.registerHotKey(1, Qt::CTRL | Qt::SHIFT | Qt::Key_F10));
+    QVERIFY(hotKeys.registerHotKey(2, Qt::CTRL | Qt::SHIFT | Qt::Key_F11));
+    QVERIFY(hotKeys.registerHotKey(3, Qt::CTRL | Qt::SHIFT | Qt::Key_F12));
+    QVERIFY(hotKeys.isRegistered(id));
+
+    QVERIFY(xdotool({QStringLiteral("key"), keys}));
+    QVERIFY(pressed.wait(10000));
+    QCOMPARE(pressed.count(), 1);
+    QCOMPARE(pressed.first().at(0).toInt(), id);
+}
+
+void TestHotKeys::hotKeyArrivesWithLocksOn_data()
+{
+    QTest::addColumn<QStringList>("locks");
+    QTest::addColumn<int>("lockMask");
+    QTest::newRow("NumLock") << QStringList{"Num_Lock"} << int(XCB_MOD_MASK_2);
+    QTest::newRow("CapsLock") << QStringList{"Caps_Lock"} << int(XCB_MOD_MASK_LOCK);
+    QTest::newRow("both") << QStringList{"Num_Lock", "Caps_Lock"}
+                          << int(XCB_MOD_MASK_2 | XCB_MOD_MASK_LOCK);
+}
+
+void TestHotKeys::hotKeyArrivesWithLocksOn()
+{
+    QFETCH(QStringList, locks);
+    QFETCH(int, lockMask);
+    OtherClient observer;
+    QVERIFY(observer.valid());
+    QCOMPARE(observer.modifierState() & lockMask, 0);
+
+    GlobalHotKeys hotKeys;
+    QSignalSpy pressed(&hotKeys, &GlobalHotKeys::hotKeyPressed);
+    QVERIFY(hotKeys.registerHotKey(3, Qt::CTRL | Qt::SHIFT | Qt::Key_F12));
+
+    QVERIFY(xdotool(QStringList{QStringLiteral("key")} + locks));
+    QTRY_COMPARE(observer.modifierState() & lockMask, lockMask);
+    QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+F12")}));
+    const bool arrived = pressed.wait(10000);
+    // Locks off again whatever happened.
+    QVERIFY(xdotool(QStringList{QStringLiteral("key")} + locks));
+    QTRY_COMPARE(observer.modifierState() & lockMask, 0);
+    QVERIFY(arrived);
+    QCOMPARE(pressed.first().at(0).toInt(), 3);
+}
+
+void TestHotKeys::otherCombinationsDoNotArrive()
+{
+    GlobalHotKeys hotKeys;
+    QSignalSpy pressed(&hotKeys, &GlobalHotKeys::hotKeyPressed);
+    QVERIFY(hotKeys.registerHotKey(3, Qt::CTRL | Qt::SHIFT | Qt::Key_F12));
+    for (const char* keys : {"F12", "ctrl+F12", "shift+F12", "ctrl+shift+alt+F12", "ctrl+shift+F9"})
+        QVERIFY(xdotool({QStringLiteral("key"), QString::fromLatin1(keys)}));
+    // The real one last: once it is in, every earlier key press has been handled.
+    QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+F12")}));
+    QVERIFY(pressed.wait(10000));
+    QTest::qWait(200);
+    QCOMPARE(pressed.count(), 1);
+}
+
+void TestHotKeys::focusedWindowDoesNotGetHotKey()
+{
+    QWidget window;
+    window.resize(200, 100);
+    QShortcut shortcut(Qt::CTRL | Qt::SHIFT | Qt::Key_F11, &window);
+    QSignalSpy shortcutSpy(&shortcut, &QShortcut::activated);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+
+    {
+        GlobalHotKeys hotKeys;
+        QSignalSpy pressed(&hotKeys, &GlobalHotKeys::hotKeyPressed);
+        QVERIFY(hotKeys.registerHotKey(2, Qt::CTRL | Qt::SHIFT | Qt::Key_F11));
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+F11")}));
+        QVERIFY(pressed.wait(10000));
+        QTest::qWait(300);
+        QCOMPARE(shortcutSpy.count(), 0);
+    }
+
+    // Released, the same keys reach the focused window again: the check above can see them.
+    QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+F11")}));
+    QTRY_COMPARE_WITH_TIMEOUT(shortcutSpy.count(), 1, 10000);
+}
+
+void TestHotKeys::keyStateWhileHeld_data()
+{
+    QTest::addColumn<QStringList>("held");
+    QTest::addColumn<bool>("f12");
+    QTest::addColumn<bool>("control");
+    QTest::addColumn<bool>("shift");
+    QTest::newRow("ctrl shift F12") << QStringList{"ctrl", "shift", "F12"} << true << true << true;
+    QTest::newRow("right ctrl and shift")
+        << QStringList{"Control_R", "Shift_R"} << false << true << true;
+    QTest::newRow("F12 alone") << QStringList{"F12"} << true << false << false;
+    QTest::newRow("shift alone") << QStringList{"shift"} << false << false << true;
+}
+
+void TestHotKeys::keyStateWhileHeld()
+{
+    QFETCH(QStringList, held);
+    QFETCH(bool, f12);
+    QFETCH(bool, control);
+    QFETCH(bool, shift);
+    // The hot key is grabbed as in the program, so holding it does not type into anything.
+    GlobalHotKeys hotKeys;
+    QVERIFY(hotKeys.registerHotKey(3, Qt::CTRL | Qt::SHIFT | Qt::Key_F12));
+    QVERIFY(!KeyState::isDown(Qt::Key_F12));
+    QVERIFY(!KeyState::isDown(Qt::Key_Control));
+    QVERIFY(!KeyState::isDown(Qt::Key_Shift));
+
+    QVERIFY(xdotool(QStringList{QStringLiteral("keydown")} + held));
+    QTRY_COMPARE(KeyState::isDown(Qt::Key_F12), f12);
+    QTRY_COMPARE(KeyState::isDown(Qt::Key_Control), control);
+    QTRY_COMPARE(KeyState::isDown(Qt::Key_Shift), shift);
+
+    QVERIFY(xdotool(QStringList{QStringLiteral("keyup")} + held));
+    QTRY_VERIFY(!KeyState::isDown(Qt::Key_F12));
+    QTRY_VERIFY(!KeyState::isDown(Qt::Key_Control));
+    QTRY_VERIFY(!KeyState::isDown(Qt::Key_Shift));
+}
+
+void TestHotKeys::unregisteredKeyNoLongerArrives()
+{
+    GlobalHotKeys hotKeys;
+    QSignalSpy pressed(&hotKeys, &GlobalHotKeys::hotKeyPressed);
+    QVERIFY(hotKeys.registerHotKey(2, Qt::CTRL | Qt::SHIFT | Qt::Key_F11));
+    QVERIFY(hotKeys.registerHotKey(3, Qt::CTRL | Qt::SHIFT | Qt::Key_F12));
+    hotKeys.unregisterHotKey(3);
+    QVERIFY(!hotKeys.isRegistered(3));
+    QVERIFY(hotKeys.isRegistered(2));
+
+    QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+F12")}));
+    // F11 after F12: when its press is in, the F12 press has been dealt with too.
+    QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+F11")}));
+    QVERIFY(pressed.wait(10000));
+    QTest::qWait(200);
+    QCOMPARE(pressed.count(), 1);
+    QCOMPARE(pressed.first().at(0).toInt(), 2);
+
+    // The server has let go of it: another program can take it now.
+    OtherClient other;
+    QVERIFY(other.valid());
+    QVERIFY(other.grab(Qt::Key_F12));
+    QVERIFY(!other.grab(Qt::Key_F11));
+}
+
+void TestHotKeys::unregisterAllAndDestructorRelease()
+{
+    OtherClient other;
+    QVERIFY(other.valid());
+    {
+        GlobalHotKeys hotKeys;
+        QVERIFY(hotKeys.registerHotKey(2, Qt::CTRL | Qt::SHIFT | Qt::Key_F11));
+        QVERIFY(hotKeys.registerHotKey(3, Qt::CTRL | Qt::SHIFT | Qt::Key_F12));
+        QVERIFY(!other.grab(Qt::Key_F11));
+        QVERIFY(!other.grab(Qt::Key_F12));
+        hotKeys.unregisterAll();
+        QVERIFY(!hotKeys.isRegistered(2));
+        QVERIFY(other.grab(Qt::Key_F11));
+        other.ungrab(Qt::Key_F11);
+        QVERIFY(hotKeys.registerHotKey(2, Qt::CTRL | Qt::SHIFT | Qt::Key_F11));
+    }
+    // Gone with the object.
+    QVERIFY(other.grab(Qt::Key_F11));
+    other.ungrab(Qt::Key_F11);
+}
+
+void TestHotKeys::keysHeldByOtherClientFailToRegister()
+{
+    auto other = std::make_unique<OtherClient>();
+    QVERIFY(other->valid());
+    QVERIFY(other->grab(Qt::Key_F12));
+
+    GlobalHotKeys hotKeys;
+    QSignalSpy pressed(&hotKeys, &GlobalHotKeys::hotKeyPressed);
+    QVERIFY(!hotKeys.registerHotKey(3, Qt::CTRL | Qt::SHIFT | Qt::Key_F12));
+    QVERIFY(!hotKeys.isRegistered(3));
+    // Others are unaffected.
+    QVERIFY(hotKeys.registerHotKey(2, Qt::CTRL | Qt::SHIFT | Qt::Key_F11));
+    // The failed attempt took nothing from the other client's grab.
+    auto third = std::make_unique<OtherClient>();
+    QVERIFY(!third->grab(Qt::Key_F12));
+
+    // Once the other program is gone the keys can be had.
+    other.reset();
+    QVERIFY(hotKeys.registerHotKey(3, Qt::CTRL | Qt::SHIFT | Qt::Key_F12));
+    QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+F12")}));
+    QVERIFY(pressed.wait(10000));
+    QCOMPARE(pressed.first().at(0).toInt(), 3);
+}
+
+void TestHotKeys::reRegisteringIdReplacesCombination()
+{
+    OtherClient other;
+    QVERIFY(other.valid());
+    GlobalHotKeys hotKeys;
+    QSignalSpy pressed(&hotKeys, &GlobalHotKeys::hotKeyPressed);
+    QVERIFY(hotKeys.registerHotKey(1, Qt::CTRL | Qt::SHIFT | Qt::Key_F11));
+    QVERIFY(hotKeys.registerHotKey(1, Qt::CTRL | Qt::SHIFT | Qt::Key_F12));
+    QVERIFY(other.grab(Qt::Key_F11));
+    other.ungrab(Qt::Key_F11);
+    QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+F12")}));
+    QVERIFY(pressed.wait(10000));
+    QCOMPARE(pressed.first().at(0).toInt(), 1);
+}
+
+void TestHotKeys::keyWithoutKeyCodeFails()
+{
+    GlobalHotKeys hotKeys;
+    QVERIFY(!hotKeys.registerHotKey(1, Qt::CTRL | Qt::Key_unknown));
+    QVERIFY(!hotKeys.isRegistered(1));
+    QVERIFY(!KeyState::isDown(Qt::Key_unknown));
+}
+
+void TestHotKeys::outsideX11NothingRegistersAndNoKeyIsDown()
+{
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(OffscreenCheck), QStringLiteral("1"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(), {});
+    QVERIFY(child.waitForFinished(30000));
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(child.exitCode() == 0, child.readAllStandardError().constData());
+    QCOMPARE(child.readAllStandardOutput().trimmed(), QByteArray("offscreen: register=0 down=0"));
+}
+
+void TestHotKeys::chromiumFlags_data()
+{
+    QTest::addColumn<QByteArray>("existing");
+    QTest::addColumn<bool>("root");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("none, user") << QByteArray() << false
+                                << QByteArray("--disable-background-networking");
+    QTest::newRow("none, root") << QByteArray() << true
+                                << QByteArray("--no-sandbox --disable-background-networking");
+    QTest::newRow("kept, root")
+        << QByteArray("--disable-gpu") << true
+        << QByteArray("--disable-gpu --no-sandbox --disable-background-networking");
+    QTest::newRow("already there")
+        << QByteArray("--disable-background-networking --no-sandbox") << true
+        << QByteArray("--disable-background-networking --no-sandbox");
+    QTest::newRow("similar flag is not the same")
+        << QByteArray("--no-sandboxes") << true
+        << QByteArray("--no-sandboxes --no-sandbox --disable-background-networking");
+    QTest::newRow("stray spaces") << QByteArray("  --a   --b ") << false
+                                  << QByteArray("--a   --b --disable-background-networking");
+}
+
+void TestHotKeys::chromiumFlags()
+{
+    QFETCH(QByteArray, existing);
+    QFETCH(bool, root);
+    QFETCH(QByteArray, expected);
+    QCOMPARE(WebEngineSetup::chromiumFlags(existing, root), expected);
+}
+
+void TestHotKeys::prepareSetsEnvironment()
+{
+    // main() ran prepare() before the application object existed.
+    const QList<QByteArray> flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS").simplified().split(' ');
+    QCOMPARE(flags.count("--disable-background-networking"), 1);
+    if (geteuid() == 0)
+        QCOMPARE(flags.count("--no-sandbox"), 1);
+    QVERIFY(QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts));
+}
+
+void TestHotKeys::soundPlayerCanBeReplaced()
+{
+    SoundPlayer* real = SoundPlayer::instance();
+    QVERIFY(real);
+    RecordingSoundPlayer recording;
+    SoundPlayer::setInstance(&recording);
+    QCOMPARE(SoundPlayer::instance(), &recording);
+    SoundPlayer::instance()->play(QStringLiteral("/sounds/done.wav"));
+    SoundPlayer::instance()->play(QString());
+    QCOMPARE(recording.m_played, (QStringList{QStringLiteral("/sounds/done.wav"), QString()}));
+    SoundPlayer::setInstance(nullptr);
+    QCOMPARE(SoundPlayer::instance(), real);
+}
+
+void TestHotKeys::realSoundPlayerNeverFails_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("contents");
+    QTest::addColumn<bool>("playable");
+    const QByteArray wave = silentWave();
+    // Broken files first: a sound system stuck on one of them would hang the complete ones after.
+    QTest::newRow("empty path") << QString() << QByteArray() << false;
+    QTest::newRow("missing file") << "missing.wav" << QByteArray() << false;
+    QTest::newRow("folder") << "." << QByteArray() << false;
+    QTest::newRow("not a wave file")
+        << "garbage.wav" << QByteArray("this is no sound at all") << false;
+    QTest::newRow("empty file") << "empty.wav" << QByteArray("") << false;
+    QTest::newRow("RIFF only") << "riff.wav" << QByteArray("RIFF") << false;
+    QTest::newRow("no data chunk") << "nodata.wav" << wave.left(36) << false;
+    QTest::newRow("header only") << "header.wav" << wave.left(44) << false;
+    QTest::newRow("cut in the data") << "cut.wav" << wave.left(100) << false;
+    QTest::newRow("data before format")
+        << "order.wav" << wave.left(12) + wave.mid(36) + wave.mid(12, 24) << false;
+    QTest::newRow("wave file") << "silence.wav" << wave << true;
+    QTest::newRow("wave file with trailing bytes") << "trailing.wav" << wave + "junk" << true;
+    QTest::newRow("broken after a good one") << "cut2.wav" << wave.left(60) << false;
+}
+
+void TestHotKeys::realSoundPlayerNeverFails()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, contents);
+    QFETCH(bool, playable);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QString path;
+    if (!file.isEmpty()) {
+        path = folder.filePath(file);
+        if (!contents.isNull() && file != QLatin1String(".")) {
+            QFile out(path);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(contents);
+        }
+    }
+    QCOMPARE(SoundPlayer::isPlayable(path), playable);
+    // Twice: the second call replaces a sound that may still be playing. There is no sound
+    // output here: playing must neither fail nor block, now or when the program ends.
+    SoundPlayer::instance()->play(path);
+    SoundPlayer::instance()->play(path);
+    QTest::qWait(300);
+}
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsSet(OffscreenCheck)) {
+        QApplication app(argc, argv);
+        GlobalHotKeys hotKeys;
+        const bool registered = hotKeys.registerHotKey(3, Qt::CTRL | Qt::SHIFT | Qt::Key_F12);
+        const bool down = KeyState::isDown(Qt::Key_F12) || KeyState::isDown(Qt::Key_Shift);
+        printf("%s: register=%d down=%d\n", qPrintable(QGuiApplication::platformName()),
+               int(registered), int(down));
+        return 0;
+    }
+    WebEngineSetup::prepare();
+    QApplication app(argc, argv);
+    TestHotKeys test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_hotkeys.moc"

@@ -1,0 +1,306 @@
+#include "../app/AppTestEnvironment.h"
+#include "TestHttpServer.h"
+#include "app/TMainForm.h"
+#include "app/TavrilonApplication.h"
+#include "browser/BrowserCommands.h"
+#include "browser/RunAccounting.h"
+#include "browser/SlotPool.h"
+#include "browser/StatusDisplay.h"
+#include "platform/MessageBoxes.h"
+#include "platform/ProgramFolder.h"
+#include "platform/WebEngineSetup.h"
+#include "search/SearchEntryPoints.h"
+#include "search/SearchRun.h"
+#include "search/TSearchForm.h"
+#include "settings/SettingsStore.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTimer>
+
+namespace
+{
+
+struct Engine {
+    QString profile, category, name;
+    bool enabled;
+};
+
+const QString Query = QStringLiteral("C# & AT&T zürich");
+const QString EncodedQuery = QStringLiteral("C%23%20%26%20AT%26T%20z%C3%BCrich");
+
+} // namespace
+
+class TestSearchRun : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void enabledEnginesOfTheProfileInCatalogueOrder();
+    void profileDifferingInCaseFindsNothing();
+    void emptyClipboard();
+    void moreThanThirtyEngines();
+    void barSearches();
+    void barWithEmptyBoxDoesNothing();
+    void dialogProfileChangeThenCancel();
+    void dialogEnterInProfileBoxConfirms();
+    void searchMenuCaption_data();
+    void searchMenuCaption();
+
+private:
+    void writeCatalogue(const QList<Engine>& engines);
+    TMainForm* start();
+    QStringList searchedPaths() const;
+
+    AppTestEnvironment m_env;
+    std::unique_ptr<TestHttpServer> m_server;
+    std::unique_ptr<TavrilonApplication> m_app;
+    QStringList m_messages;
+};
+
+void TestSearchRun::init()
+{
+    ProgramFolder::setOverride(m_env.freshProgramFolder());
+    m_server = std::make_unique<TestHttpServer>();
+    m_messages.clear();
+    MessageBoxes::setSink([this](const QString& m) { m_messages << m; });
+    m_env.setTray(true);
+    WriteSetting("CounterServer", m_server->urlText(""));
+    WriteSetting("HideInTray", "false");
+}
+
+void TestSearchRun::cleanup()
+{
+    m_app.reset();
+    MessageBoxes::setSink({});
+}
+
+void TestSearchRun::writeCatalogue(const QList<Engine>& engines)
+{
+    QByteArray file = "\"Profile\",\"Category\",\"Engine\",\"URL\",\"Private\",\"Enabled\",\r\n";
+    for (const Engine& e : engines) {
+        const QString url = m_server->urlText("/" + e.name + "?q=+&from=tavrilon");
+        file += QStringLiteral("\"%1\",\"%2\",\"%3\",\"%4\",\"False\",\"%5\",\r\n")
+                    .arg(e.profile, e.category, e.name, url, e.enabled ? "True" : "False")
+                    .toUtf8();
+    }
+    if (!engines.isEmpty())
+        file.chop(3), file += "\r\n";
+    m_env.writeProgramFile("engines.dat", file);
+}
+
+TMainForm* TestSearchRun::start()
+{
+    m_app = std::make_unique<TavrilonApplication>();
+    m_app->start();
+    // The launch ping is out of the way before a test looks at the requests.
+    [&] { QVERIFY(m_server->waitForRequest("/halvoran/halvoran.nsf/TavrilonLaunchCounter")); }();
+    m_server->clearRequests();
+    return m_app->mainForm();
+}
+
+QStringList TestSearchRun::searchedPaths() const
+{
+    QStringList paths;
+    for (const QString& target : m_server->requestTargets())
+        if (!target.startsWith("/halvoran/") && !target.startsWith("/favicon"))
+            paths << target;
+    return paths;
+}
+
+void TestSearchRun::enabledEnginesOfTheProfileInCatalogueOrder()
+{
+    writeCatalogue({{"THE WEB", "News", "a", true},
+                    {"THE WEB", "News", "b", false},
+                    {"OTHER", "General", "e", true},
+                    {"THE WEB", "News", "c", true},
+                    {"THE WEB", "General", "d", true}});
+    TMainForm* form = start();
+    QGuiApplication::clipboard()->setText(Query);
+    m_server->clearRequests();
+    form->SearchTheWebExecute();
+
+    QCOMPARE(form->Edit1()->text(), Query);
+    QCOMPARE(form->PageControl1()->slotCaption(1), QString("d"));
+    QCOMPARE(form->PageControl1()->slotCaption(2), QString("a"));
+    QCOMPARE(form->PageControl1()->slotCaption(3), QString("c"));
+    QCOMPARE(form->PageControl1()->visibleTabCount(), 3);
+    QCOMPARE(form->status()->statusText(0), QString("Searching..."));
+    QCOMPARE(form->trayHint(), QString("Tavrilon-Searching"));
+    QVERIFY(form->commands()->StopAll()->isEnabled());
+    QTRY_COMPARE_WITH_TIMEOUT(form->status()->statusText(1), QString("Downloaded 3/3"), 30000);
+    QCOMPARE(form->status()->statusText(0), QString("Idle"));
+    QVERIFY(m_server->requestCount("/halvoran/halvoran.nsf/TavrilonSearchCounter") == 1);
+    QStringList paths = searchedPaths();
+    std::sort(paths.begin(), paths.end());
+    const QString rest = "?q=" + EncodedQuery + "&from=tavrilon";
+    QCOMPARE(paths, (QStringList{"/a" + rest, "/c" + rest, "/d" + rest}));
+    QCOMPARE(form->accounting().RunKind(), QString("Search"));
+}
+
+void TestSearchRun::profileDifferingInCaseFindsNothing()
+{
+    writeCatalogue({{"THE WEB", "News", "a", true}});
+    WriteSetting("Default Profile", "the web");
+    TMainForm* form = start();
+    QGuiApplication::clipboard()->setText(Query);
+    m_server->clearRequests();
+    form->SearchTheWebExecute();
+    QCOMPARE(form->status()->statusText(1), QString("No search engines in this profile."));
+    QCOMPARE(form->status()->statusText(0), QString("Idle"));
+    QCOMPARE(form->trayHint(), QString("Tavrilon-Idle"));
+    QCOMPARE(form->PageControl1()->visibleTabCount(), 0);
+    QVERIFY(m_server->waitForRequest("/halvoran/halvoran.nsf/TavrilonSearchCounter"));
+    QCOMPARE(searchedPaths(), QStringList());
+}
+
+void TestSearchRun::emptyClipboard()
+{
+    writeCatalogue({{"THE WEB", "News", "a", true}});
+    TMainForm* form = start();
+    form->Edit1()->setText("old query");
+    QGuiApplication::clipboard()->clear();
+    m_server->clearRequests();
+    form->SearchTheWebExecute();
+    QCOMPARE(m_messages, QStringList{SearchRun::emptyQueryMessage()});
+    QCOMPARE(SearchRun::emptyQueryMessage(),
+             QString("Searched string is empty.\n\nPlease enter a word or phrase to search in the "
+                     "search box or \ncopy it to your clipboard."));
+    QCOMPARE(form->Edit1()->text(), QString());
+    QVERIFY(m_server->waitForRequest("/halvoran/halvoran.nsf/TavrilonSearchCounter"));
+    QCOMPARE(form->PageControl1()->visibleTabCount(), 0);
+}
+
+void TestSearchRun::moreThanThirtyEngines()
+{
+    QList<Engine> engines;
+    for (int i = 1; i <= 31; ++i)
+        engines.append({"THE WEB", "All", QStringLiteral("e%1").arg(i, 2, 10, QChar('0')), true});
+    writeCatalogue(engines);
+    TMainForm* form = start();
+    QGuiApplication::clipboard()->setText("x");
+    form->SearchTheWebExecute();
+    QCOMPARE(form->PageControl1()->visibleTabCount(), 30);
+    QCOMPARE(form->PageControl1()->slotCaption(30), QString("e30"));
+    QTRY_COMPARE_WITH_TIMEOUT(form->status()->statusText(1), QString("Downloaded 30/30"), 60000);
+    QCOMPARE(m_server->requestCount("/e31"), 0);
+}
+
+void TestSearchRun::barSearches()
+{
+    writeCatalogue({{"THE WEB", "News", "a", true}});
+    TMainForm* form = start();
+    QGuiApplication::clipboard()->setText("something else");
+    form->Edit1()->setText(Query);
+    QTest::keyClick(form->Edit1(), Qt::Key_Return);
+    QCOMPARE(QGuiApplication::clipboard()->text(), Query);
+    QVERIFY(m_server->waitForRequest("/a?q=" + EncodedQuery));
+}
+
+void TestSearchRun::barWithEmptyBoxDoesNothing()
+{
+    writeCatalogue({{"THE WEB", "News", "a", true}});
+    TMainForm* form = start();
+    QGuiApplication::clipboard()->setText("keep me");
+    m_server->clearRequests();
+    form->Edit1()->clear();
+    form->BitBtn1()->click();
+    QTest::keyClick(form->Edit1(), Qt::Key_Return);
+    QTest::qWait(300);
+    QCOMPARE(m_messages, QStringList());
+    QCOMPARE(QGuiApplication::clipboard()->text(), QString("keep me"));
+    QCOMPARE(m_server->requestCount("/"), 0);
+}
+
+void TestSearchRun::dialogProfileChangeThenCancel()
+{
+    writeCatalogue({{"THE WEB", "News", "a", true}, {"OTHER", "News", "b", true}});
+    WriteSetting("Default Profile", "THE WEB");
+    TMainForm* form = start();
+    QStringList offered;
+    QTimer::singleShot(0, this, [&] {
+        auto* dialog = qobject_cast<TSearchForm*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        for (int i = 0; i < dialog->Combo()->count(); ++i)
+            offered << dialog->Combo()->itemText(i);
+        QCOMPARE(dialog->Combo()->currentText(), QString("THE WEB"));
+        dialog->Edit1()->setText("query");
+        dialog->Combo()->setEditText("OTHER");
+        dialog->reject();
+    });
+    form->action("NewSearch")->trigger();
+    QCOMPARE(offered, (QStringList{"OTHER", "THE WEB"}));
+    QCOMPARE(form->status()->statusText(1), QString("Actual profile is OTHER."));
+    QCOMPARE(ReadSetting("Default Profile"), QString("OTHER"));
+    QCOMPARE(form->currentProfile(), QString("THE WEB"));
+    QCOMPARE(form->Combo()->currentText(), QString("THE WEB"));
+    QCOMPARE(form->PageControl1()->visibleTabCount(), 0);
+}
+
+void TestSearchRun::dialogEnterInProfileBoxConfirms()
+{
+    writeCatalogue({{"THE WEB", "News", "a", true}, {"OTHER", "News", "b", true}});
+    TMainForm* form = start();
+    QTimer::singleShot(0, this, [&] {
+        auto* dialog = qobject_cast<TSearchForm*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        dialog->Edit1()->setText(Query);
+        dialog->Combo()->setEditText("OTHER");
+        QTest::keyClick(dialog->Combo()->lineEdit(), Qt::Key_Return);
+    });
+    form->action("NewSearch")->trigger();
+    QCOMPARE(form->currentProfile(), QString("OTHER"));
+    QCOMPARE(QGuiApplication::clipboard()->text(), Query);
+    QCOMPARE(form->Combo()->currentText(), QString("THE WEB")); // the bar keeps its text
+    QVERIFY(m_server->waitForRequest("/b?q=" + EncodedQuery));
+    QCOMPARE(form->PageControl1()->slotCaption(1), QString("b"));
+}
+
+void TestSearchRun::searchMenuCaption_data()
+{
+    QTest::addColumn<QString>("clipboard");
+    QTest::addColumn<QString>("caption"); // empty: the entry is hidden
+    QTest::newRow("10 characters whole") << "0123456789"
+                                         << "Search For '0123456789'";
+    QTest::newRow("11 characters cut") << "0123456789A"
+                                       << "Search For '0123456...'";
+    QTest::newRow("ampersand shown as itself") << "AT&T"
+                                               << "Search For 'AT&&T'";
+    QTest::newRow("empty clipboard") << ""
+                                     << "";
+}
+
+void TestSearchRun::searchMenuCaption()
+{
+    QFETCH(QString, clipboard);
+    QFETCH(QString, caption);
+    writeCatalogue({});
+    TMainForm* form = start();
+    if (clipboard.isEmpty())
+        QGuiApplication::clipboard()->clear();
+    else
+        QGuiApplication::clipboard()->setText(clipboard);
+    form->searchEntryPoints()->SearchPopupPopup();
+    QAction* entry = form->searchEntryPoints()->SearchClipboardPM();
+    QCOMPARE(entry->isVisible(), !caption.isEmpty());
+    if (!caption.isEmpty())
+        QCOMPARE(entry->text(), caption);
+    QCOMPARE(form->SearchPopup()->actions().first()->text(), QString("&New Search..."));
+}
+
+int main(int argc, char** argv)
+{
+    WebEngineSetup::prepare();
+    QApplication app(argc, argv);
+    TestSearchRun test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_searchrun.moc"

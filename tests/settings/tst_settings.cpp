@@ -1,0 +1,130 @@
+#include "platform/AppError.h"
+#include "settings/SettingsStore.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestSettings : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void defaultsOfAFreshStore_data();
+    void defaultsOfAFreshStore();
+    void literalsCompareExactly_data();
+    void literalsCompareExactly();
+    void valuesComeBackExactly_data();
+    void valuesComeBackExactly();
+    void defaultProfileDirectAccess();
+    void storeThatCannotBeCreated();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_home;
+};
+
+void TestSettings::init()
+{
+    m_home = std::make_unique<QTemporaryDir>();
+    qputenv("HOME", m_home->path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", m_home->filePath("config").toUtf8());
+}
+
+void TestSettings::defaultsOfAFreshStore_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<bool>("yes");
+    for (const SettingKey& key : Setting::All) {
+        if (key.testedLiteral)
+            QTest::newRow(key.name) << QString(key.name) << (QString(key.testedLiteral) == "false");
+    }
+}
+
+void TestSettings::defaultsOfAFreshStore()
+{
+    QFETCH(QString, key);
+    QFETCH(bool, yes);
+    QCOMPARE(ReadSetting(key), QString());
+    for (const SettingKey& k : Setting::All)
+        if (key == k.name)
+            QCOMPARE(SettingIsYes(k), yes);
+    QCOMPARE(SettingText(Setting::StartWith), QString("START PAGE"));
+    QCOMPARE(SettingText(Setting::CounterServer), QString());
+}
+
+void TestSettings::literalsCompareExactly_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("hideInTray"); // yes unless exactly "false"
+    QTest::addColumn<bool>("openMax");    // yes only when exactly "true"
+    QTest::newRow("true") << "true" << true << true;
+    QTest::newRow("false") << "false" << false << false;
+    QTest::newRow("TRUE") << "TRUE" << true << false;
+    QTest::newRow("False") << "False" << true << false;
+    QTest::newRow("empty") << "" << true << false;
+    QTest::newRow(" true") << " true" << true << false;
+}
+
+void TestSettings::literalsCompareExactly()
+{
+    QFETCH(QString, value);
+    QFETCH(bool, hideInTray);
+    QFETCH(bool, openMax);
+    WriteSetting("HideInTray", value);
+    WriteSetting("OpenMax", value);
+    QCOMPARE(SettingIsYes(Setting::HideInTray), hideInTray);
+    QCOMPARE(SettingIsYes(Setting::OpenMax), openMax);
+}
+
+void TestSettings::valuesComeBackExactly_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::newRow("true") << "true";
+    QTest::newRow("spaces around") << "  two  spaces  ";
+    QTest::newRow("backslashes") << "C:\\Sounds\\done.wav";
+    QTest::newRow("commas") << "a,b, c,";
+    QTest::newRow("INI specials") << "x=y;z #[s] \"q\" @Variant(1)";
+    QTest::newRow("non-ASCII") << "Ünïcödé ümlaut 日本";
+    QTest::newRow("line break") << "one\ntwo";
+}
+
+void TestSettings::valuesComeBackExactly()
+{
+    QFETCH(QString, value);
+    WriteSetting("SearchCompWave", value);
+    WriteSetting("Default Profile", value);
+    QCOMPARE(ReadSetting("SearchCompWave"), value);
+    QCOMPARE(ReadSetting("Default Profile"), value);
+    // A fresh reader sees the latest write: nothing is cached.
+    WriteSetting("SearchCompWave", value + "2");
+    QCOMPARE(ReadSetting("SearchCompWave"), value + "2");
+}
+
+void TestSettings::defaultProfileDirectAccess()
+{
+    QCOMPARE(ReadDefaultProfile(), std::nullopt);
+    WriteDefaultProfile("MY PROFILE");
+    QCOMPARE(ReadDefaultProfile(), std::optional<QString>("MY PROFILE"));
+    QCOMPARE(ReadSetting("Default Profile"), QString("MY PROFILE"));
+    QVERIFY(QFile::exists(m_home->filePath("config/tavrilon/tavrilon.conf")));
+}
+
+void TestSettings::storeThatCannotBeCreated()
+{
+    // A regular file where the configuration folder should be: even root cannot create it.
+    QFile blocker(m_home->filePath("config"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    QCOMPARE(ReadSetting("HideInTray"), QString());
+    QCOMPARE(ReadDefaultProfile(), std::nullopt);
+    bool threw = false;
+    try {
+        WriteSetting("HideInTray", "false");
+    } catch (const AppError&) {
+        threw = true;
+    }
+    QVERIFY(threw);
+}
+
+QTEST_GUILESS_MAIN(TestSettings)
+#include "tst_settings.moc"
