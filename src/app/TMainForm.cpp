@@ -29,6 +29,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QSplitter>
@@ -307,7 +308,7 @@ void TMainForm::buildCentralArea()
     middle->addWidget(m_panelWWWLeft);
     middle->addWidget(m_pool);
     middle->setStretchFactor(1, 1);
-    middle->setSizes({180, 560});
+    middle->setSizes({146, 600});
     middle->setCollapsible(0, false);
 
     m_statsPanel = new QWidget(m_splitter1);
@@ -321,6 +322,9 @@ void TMainForm::buildCentralArea()
     setCentralWidget(central);
 
     m_status = new StatusDisplay(statusBar(), m_statsPanel);
+    auto* stats = new QVBoxLayout(m_statsPanel);
+    stats->setContentsMargins(0, 0, 0, 0);
+    stats->addWidget(m_status->StatusMemo());
     statusBar()->setObjectName(QStringLiteral("StatusBar1"));
 }
 

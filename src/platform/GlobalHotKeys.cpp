@@ -134,8 +134,10 @@ bool GlobalHotKeys::nativeEventFilter(const QByteArray& eventType, void* message
         if (it->modifiers == modifiers && it->keyCodes.contains(key->detail)) {
             // A receiver may change the registrations: the iterator is done with before it runs.
             const int id = it.key();
-            if (type == XCB_KEY_PRESS)
+            if (type == XCB_KEY_PRESS) {
+                const KeyState::EventScope held(key->detail, key->state);
                 Q_EMIT hotKeyPressed(id);
+            }
             return true;
         }
     }

@@ -100,12 +100,41 @@ QList<quint8> KeyState::keyCodes(xcb_connection_t* connection, Qt::Key key)
     return codes;
 }
 
+namespace
+{
+
+struct HeldByEvent {
+    bool active = false;
+    quint8 keyCode = 0;
+    quint16 modifiers = 0;
+};
+
+HeldByEvent g_heldByEvent;
+
+} // namespace
+
+KeyState::EventScope::EventScope(quint8 keyCode, quint16 modifierState)
+{
+    g_heldByEvent = {true, keyCode, modifierState};
+}
+
+KeyState::EventScope::~EventScope()
+{
+    g_heldByEvent = {};
+}
+
 bool KeyState::isDown(Qt::Key key)
 {
     xcb_connection_t* connection = x11Connection();
     const QList<quint8> codes = keyCodes(connection, key);
     if (codes.isEmpty())
         return false;
+    if (g_heldByEvent.active) {
+        if ((key == Qt::Key_Control && (g_heldByEvent.modifiers & XCB_MOD_MASK_CONTROL)) ||
+            (key == Qt::Key_Shift && (g_heldByEvent.modifiers & XCB_MOD_MASK_SHIFT)) ||
+            codes.contains(g_heldByEvent.keyCode))
+            return true;
+    }
     xcb_query_keymap_reply_t* keymap =
         xcb_query_keymap_reply(connection, xcb_query_keymap(connection), nullptr);
     if (!keymap)

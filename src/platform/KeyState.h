@@ -19,4 +19,16 @@ public:
     // The key codes of the current keyboard mapping that produce the key; empty for keys this
     // program has no use for.
     static QList<quint8> keyCodes(xcb_connection_t* connection, Qt::Key key);
+
+    // While a key event is being handled, the keys it reports as held also count as down: a
+    // quick press (a keyboard macro, xdotool) may be released before the server is asked, yet
+    // the event itself proves the keys were down when it was made.
+    class EventScope
+    {
+    public:
+        EventScope(quint8 keyCode, quint16 modifierState);
+        ~EventScope();
+        EventScope(const EventScope&) = delete;
+        EventScope& operator=(const EventScope&) = delete;
+    };
 };

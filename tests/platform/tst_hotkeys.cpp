@@ -167,18 +167,26 @@ void TestHotKeys::hotKeyArrives_data()
 {
     QTest::addColumn<int>("id");
     QTest::addColumn<QString>("keys");
-    QTest::newRow("Ctrl+Shift+F10") << 1 << "ctrl+shift+F10";
-    QTest::newRow("Ctrl+Shift+F11") << 2 << "ctrl+shift+F11";
-    QTest::newRow("Ctrl+Shift+F12") << 3 << "ctrl+shift+F12";
-    QTest::newRow("right-hand modifiers") << 3 << "Control_R+Shift_R+F12";
+    QTest::addColumn<bool>("searchKeysDown"); // F12, Ctrl and Shift held, as the receiver sees it
+    QTest::newRow("Ctrl+Shift+F10") << 1 << "ctrl+shift+F10" << false;
+    QTest::newRow("Ctrl+Shift+F11") << 2 << "ctrl+shift+F11" << false;
+    QTest::newRow("Ctrl+Shift+F12") << 3 << "ctrl+shift+F12" << true;
+    QTest::newRow("right-hand modifiers") << 3 << "Control_R+Shift_R+F12" << true;
 }
 
 void TestHotKeys::hotKeyArrives()
 {
     QFETCH(int, id);
     QFETCH(QString, keys);
+    QFETCH(bool, searchKeysDown);
     GlobalHotKeys hotKeys;
     QSignalSpy pressed(&hotKeys, &GlobalHotKeys::hotKeyPressed);
+    // xdotool releases the keys at once; the receiver still sees those the event held.
+    bool seenDown = false;
+    connect(&hotKeys, &GlobalHotKeys::hotKeyPressed, this, [&] {
+        seenDown = KeyState::isDown(Qt::Key_F12) && KeyState::isDown(Qt::Key_Control) &&
+                   KeyState::isDown(Qt::Key_Shift);
+    });
     QVERIFY(hotKeys.registerHotKey(1, Qt::CTRL | Qt::SHIFT | Qt::Key_F10));
     QVERIFY(hotKeys.registerHotKey(2, Qt::CTRL | Qt::SHIFT | Qt::Key_F11));
     QVERIFY(hotKeys.registerHotKey(3, Qt::CTRL | Qt::SHIFT | Qt::Key_F12));
@@ -188,6 +196,8 @@ void TestHotKeys::hotKeyArrives()
     QVERIFY(pressed.wait(10000));
     QCOMPARE(pressed.count(), 1);
     QCOMPARE(pressed.first().at(0).toInt(), id);
+    QCOMPARE(seenDown, searchKeysDown);
+    QTRY_VERIFY(!KeyState::isDown(Qt::Key_F12));
 }
 
 void TestHotKeys::hotKeyArrivesWithLocksOn_data()

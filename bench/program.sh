@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Whole-program figures under a virtual X server: start-up time (exec until the main window is
+# mapped, median of 5), then bench_program (30-page run against sequential loads, hot key to
+# completion, memory with 30 pages open).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/build.sh >/dev/null
+export QTWEBENGINE_CHROMIUM_FLAGS="${QTWEBENGINE_CHROMIUM_FLAGS:-} --disable-gpu"
+xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
+python3 - <<PY
+import os, shutil, statistics, subprocess, tempfile, time
+times = []
+for i in range(5):
+    prog = tempfile.mkdtemp(); home = tempfile.mkdtemp()
+    shutil.copy("build/tavrilon", prog); shutil.copy("build/engines.dat", prog)
+    os.makedirs(home + "/config/tavrilon")
+    open(home + "/config/tavrilon/tavrilon.conf", "w").write("[General]\nHideInTray=false\n")
+    env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=home + "/config", XDG_DATA_HOME=home + "/data",
+               XDG_CACHE_HOME=home + "/cache")
+    t0 = time.monotonic()
+    p = subprocess.Popen([prog + "/tavrilon"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    while subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Tavrilon 2000$"],
+                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode != 0:
+        time.sleep(0.005)
+    times.append((time.monotonic() - t0) * 1000)
+    p.terminate(); p.wait()
+    shutil.rmtree(prog); shutil.rmtree(home)
+print("start-up, exec until the main window is mapped: median %.0f ms (runs: %s)"
+      % (statistics.median(times), ", ".join("%.0f" % t for t in times)))
+PY
+build/bench/bench_program 2>/dev/null
+'
