@@ -9,9 +9,10 @@ build/bench/bench_catalogue --benchmark_repetitions=5 --benchmark_report_aggrega
     --benchmark_format=json "$@" > "$out"
 python3 - "$out" <<'PY'
 import json, sys
-runs = {b["name"]: b for b in json.load(open(sys.argv[1]))["benchmarks"] if b.get("aggregate_name") == "median"}
+runs = {b["run_name"].replace("/real_time", ""): b for b in json.load(open(sys.argv[1]))["benchmarks"]
+        if b.get("aggregate_name") == "median"}
 def mbs(name):
-    b = runs.get(name + "_median")
+    b = runs.get(name)
     return b["bytes_per_second"] / 1e6 if b and "bytes_per_second" in b else None
 plain = mbs("BM_PlainRead")
 for name in ("BM_LoadEngines", "BM_SaveEngines"):

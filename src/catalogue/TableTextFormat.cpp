@@ -15,37 +15,56 @@ bool isLineBreak(char c)
     return c == '\r' || c == '\n' || c == '\0';
 }
 
-void appendEscaped(QByteArray& out, const QByteArray& text)
+// Appends text as UTF-8 with the layout's escapes, straight into out: no buffer per value.
+void appendEscaped(QByteArray& out, const QString& text)
 {
-    const char* p = text.constData();
-    const char* end = p + text.size();
-    while (p < end) {
-        // Copy runs of plain bytes in one go: most values have nothing to escape.
-        const char* run = p;
-        while (p < end && *p != '%' && *p != '"' && *p != '\0' && *p != '\r' && *p != '\n')
-            ++p;
-        out.append(run, p - run);
-        if (p == end)
-            break;
-        switch (*p) {
-        case '%':
-            out.append("%%", 2);
-            break;
-        case '"':
-            out.append("\"\"", 2);
-            break;
-        case '\0':
-            out.append("%0", 2);
-            break;
-        case '\r':
-            out.append("%c", 2);
-            break;
-        case '\n':
-            out.append("%n", 2);
-            break;
+    const qsizetype start = out.size();
+    // At most 3 bytes per UTF-16 unit (an escape takes 2, a surrogate pair 4 for 2 units).
+    out.resize(start + 3 * text.size());
+    char* p = out.data() + start;
+    const char16_t* u = reinterpret_cast<const char16_t*>(text.constData());
+    const char16_t* end = u + text.size();
+    while (u < end) {
+        char32_t c = *u++;
+        if (c < 0x80) {
+            switch (c) {
+            case '%':
+                *p++ = '%', *p++ = '%';
+                break;
+            case '"':
+                *p++ = '"', *p++ = '"';
+                break;
+            case '\0':
+                *p++ = '%', *p++ = '0';
+                break;
+            case '\r':
+                *p++ = '%', *p++ = 'c';
+                break;
+            case '\n':
+                *p++ = '%', *p++ = 'n';
+                break;
+            default:
+                *p++ = char(c);
+            }
+            continue;
         }
-        ++p;
+        if (QChar::isHighSurrogate(c) && u < end && QChar::isLowSurrogate(*u))
+            c = QChar::surrogateToUcs4(char16_t(c), *u++);
+        else if (QChar::isSurrogate(c))
+            c = 0xFFFD;
+        if (c < 0x800) {
+            *p++ = char(0xC0 | (c >> 6));
+        } else if (c < 0x10000) {
+            *p++ = char(0xE0 | (c >> 12));
+            *p++ = char(0x80 | ((c >> 6) & 0x3F));
+        } else {
+            *p++ = char(0xF0 | (c >> 18));
+            *p++ = char(0x80 | ((c >> 12) & 0x3F));
+            *p++ = char(0x80 | ((c >> 6) & 0x3F));
+        }
+        *p++ = char(0x80 | (c & 0x3F));
     }
+    out.resize(p - out.constData());
 }
 
 QByteArray unescape(QByteArrayView value)
@@ -95,7 +114,8 @@ class SharedNames
 public:
     QString get(QByteArrayView bytes)
     {
-        const auto it = m_names.constFind(bytes.toByteArray());
+        // A key that borrows the bytes: looking up costs no copy.
+        const auto it = m_names.constFind(QByteArray::fromRawData(bytes.data(), bytes.size()));
         if (it != m_names.cend())
             return *it;
         QString text = QString::fromUtf8(bytes);
@@ -193,8 +213,12 @@ namespace TableTextFormat
 
 QByteArray Write(const MemTable& table)
 {
+    qsizetype estimate = 128;
+    for (int row = 0; row < table.RecordCount(); ++row)
+        for (const MemTable::Value& v : table.RecordAt(row))
+            estimate += v.text.size() + 12;
     QByteArray out;
-    out.reserve(qsizetype(table.RecordCount()) * 128 + 128);
+    out.reserve(estimate + estimate / 8);
     for (int f = 0; f < table.FieldCount(); ++f) {
         if (table.Field(f).calculated)
             continue;
@@ -213,7 +237,7 @@ QByteArray Write(const MemTable& table)
                     out.append(v.flag ? "\"True\"" : "\"False\"");
                 } else {
                     out.append('"');
-                    appendEscaped(out, v.text.toUtf8());
+                    appendEscaped(out, v.text);
                     out.append('"');
                 }
             }
