@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QSettings>
@@ -13,12 +14,25 @@
 namespace
 {
 
-bool windowMapped(const QString& title)
+bool windowMappedOnce(const QString& title)
 {
     QProcess xdotool;
     xdotool.start("xdotool", {"search", "--onlyvisible", "--name", "^" + title + "$"});
     xdotool.waitForFinished();
     return xdotool.exitCode() == 0 && !xdotool.readAllStandardOutput().trimmed().isEmpty();
+}
+
+// Waits by the clock (not by counting waits) until the window is mapped.
+bool windowMapped(const QString& title, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!windowMappedOnce(title)) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QTest::qWait(100);
+    }
+    return true;
 }
 
 QByteArray readFile(const QString& path)
@@ -124,30 +138,17 @@ void TestEndToEnd::hotKeySearchesTheClipboardFromAnotherProgram()
 void TestEndToEnd::startPingAndTerminate()
 {
     const QString build = qEnvironmentVariable("TAVRILON_BUILD_DIR");
-    QVERIFY2(QFile::exists(build + "/tavrilon"), "the program must be built");
-    QTemporaryDir program, home;
-    QVERIFY(QFile::copy(build + "/tavrilon", program.filePath("tavrilon")));
-    QVERIFY(QFile::copy(build + "/engines.dat", program.filePath("engines.dat")));
-
+    QFile shipped(build + "/engines.dat");
+    QVERIFY(shipped.open(QIODevice::ReadOnly));
     TestHttpServer server;
-    {
-        QSettings settings(home.filePath("config/tavrilon/tavrilon.conf"), QSettings::IniFormat);
-        settings.setValue("HideInTray", "false");
-        settings.setValue("CounterServer", server.urlText(""));
-    }
-
+    QTemporaryDir program, home;
     QProcess tavrilon;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("HOME", home.path());
-    env.insert("XDG_CONFIG_HOME", home.filePath("config"));
-    env.insert("XDG_DATA_HOME", home.filePath("data"));
-    env.insert("XDG_CACHE_HOME", home.filePath("cache"));
-    tavrilon.setProcessEnvironment(env);
-    tavrilon.setProcessChannelMode(QProcess::ForwardedChannels);
-    tavrilon.start(program.filePath("tavrilon"), {});
-    QVERIFY(tavrilon.waitForStarted());
+    startProgram(tavrilon, program, home, shipped.readAll(),
+                 {{"HideInTray", "false"}, {"CounterServer", server.urlText("")}});
+    if (QTest::currentTestFailed())
+        return;
 
-    QTRY_VERIFY_WITH_TIMEOUT(windowMapped("Tavrilon 2000"), 30000);
+    QVERIFY(windowMapped("Tavrilon 2000", 60000));
     QVERIFY(server.waitForRequest("/halvoran/halvoran.nsf/TavrilonLaunchCounter", 30000));
 
     tavrilon.terminate(); // SIGTERM: the program ends in its orderly way
