@@ -3,6 +3,7 @@
 #include "catalogue/RowList.h"
 #include "platform/AppError.h"
 #include "platform/ProgramFolder.h"
+#include "support/Unprivileged.h"
 
 #include <QDir>
 #include <QFile>
@@ -540,12 +541,14 @@ void TestListFiles::saveFailureKeepsTheOldFile()
 
     std::function<void()> undo = [] {};
     if (how == "read-only folder") {
-        QVERIFY(QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::ExeOwner));
-        QFile probe(m_dir->path() + "/probe");
-        if (probe.open(QIODevice::WriteOnly)) {
-            probe.remove();
-            QSKIP("Folder permissions do not stop this user (root); the other rows cover it.");
-        }
+        // Readable by all, writable by none; the save runs as an ordinary user (see below).
+        QVERIFY(QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::ExeOwner |
+                                                         QFile::ReadGroup | QFile::ExeGroup |
+                                                         QFile::ReadOther | QFile::ExeOther));
+        undo = [this] {
+            QFile::setPermissions(m_dir->path(),
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        };
     } else if (how == "file size limit") {
         // Stops root as well: every write past the limit fails with EFBIG.
         rlimit saved{};
@@ -571,10 +574,15 @@ void TestListFiles::saveFailureKeepsTheOldFile()
     const QString path = siteListPath(priv);
     const QStringList before = QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden);
     QString message;
-    try {
-        SaveSites(priv, list);
-    } catch (const AppError& error) {
-        message = error.message();
+    if (how == "read-only folder") {
+        // Folder permissions stop nobody when the tests run as root.
+        message = runUnprivileged([&] { SaveSites(priv, list); }).message;
+    } else {
+        try {
+            SaveSites(priv, list);
+        } catch (const AppError& error) {
+            message = error.message();
+        }
     }
     undo();
     undo = [] {};
