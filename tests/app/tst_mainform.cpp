@@ -54,6 +54,9 @@ private Q_SLOTS:
     void runCompletesWithStatusTrayAndSound();
     void withoutTrayTheWindowNeverHides();
     void viewCommandsToggle();
+    void minimizingHidesInTheTray_data();
+    void minimizingHidesInTheTray();
+    void showMaximizesWithOpenMax();
 
 private:
     // Starts the program in the current program folder.
@@ -292,6 +295,45 @@ void TestMainForm::viewCommandsToggle()
     QVERIFY(form->action("ViewAddressBar")->isChecked());
     // Neither writes a setting: they apply at the next start through the options.
     QCOMPARE(ReadSetting("SearchCategories"), QString());
+}
+
+void TestMainForm::minimizingHidesInTheTray_data()
+{
+    QTest::addColumn<QString>("hideInTray");
+    QTest::addColumn<bool>("hidden");
+    QTest::newRow("missing: into the tray") << "<none>" << true;
+    QTest::newRow("false: onto the taskbar") << "false" << false;
+}
+
+void TestMainForm::minimizingHidesInTheTray()
+{
+    QFETCH(QString, hideInTray);
+    QFETCH(bool, hidden);
+    if (hideInTray != "<none>")
+        WriteSetting("HideInTray", hideInTray);
+    TMainForm* form = start();
+    form->ShowExecute();
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    form->showMinimized();
+    QTest::qWait(200);
+    QCOMPARE(form->isHidden(), hidden);
+}
+
+void TestMainForm::showMaximizesWithOpenMax()
+{
+    WriteSetting("OpenMax", "true");
+    TMainForm* form = start();
+    QVERIFY(!form->isVisible());
+    form->ShowExecute();
+    QVERIFY(form->isVisible());
+    QVERIFY(form->isMaximized());
+    // Every Show maximizes again, also after the user made the window smaller.
+    form->showNormal();
+    form->HideExecute();
+    QVERIFY(!form->isVisible());
+    form->TrayClick();
+    QVERIFY(form->isVisible());
+    QVERIFY(form->isMaximized());
 }
 
 int main(int argc, char** argv)
