@@ -18,9 +18,13 @@ for i in range(5):
     env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=home + "/config", XDG_DATA_HOME=home + "/data",
                XDG_CACHE_HOME=home + "/cache")
     t0 = time.monotonic()
-    p = subprocess.Popen([prog + "/tavrilon"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    log = open(home + "/log", "w+")
+    p = subprocess.Popen([prog + "/tavrilon"], env=env, stdout=log, stderr=log)
     while subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Tavrilon 2000$"],
                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode != 0:
+        if p.poll() is not None or time.monotonic() - t0 > 60:
+            log.seek(0)
+            raise SystemExit("the program ended or never showed its window:\n" + log.read())
         time.sleep(0.005)
     times.append((time.monotonic() - t0) * 1000)
     p.terminate(); p.wait()
