@@ -1,4 +1,6 @@
 // The catalogue tool as its users run it.
+#include "support/TestFiles.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -19,19 +21,6 @@ Result tool(const QStringList& arguments)
     p.waitForFinished(30000);
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
             p.readAllStandardError()};
-}
-
-void write(const QString& path, const QByteArray& data)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(data);
-}
-
-QByteArray read(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 const QByteArray Header =
@@ -56,10 +45,10 @@ private:
 
 void TestCatalogueTool::checkCountsAndReportsErrors()
 {
-    write(file("engines.dat"), Header + "\"P\",\"C\",\"E\",\"u+\",\"False\",\"True\"");
-    write(file("bad.dat"), Header + "\"P\",\"C\",\"E\",\"u+\",\"Yes\",\"True\"");
-    write(file("sitespub.inf"), "A\r\nhttp://a/\r\nB\r\nhttp://b/\r\n");
-    write(file("damaged.qmt"), "XXXX");
+    writeFile(file("engines.dat"), Header + "\"P\",\"C\",\"E\",\"u+\",\"False\",\"True\"");
+    writeFile(file("bad.dat"), Header + "\"P\",\"C\",\"E\",\"u+\",\"Yes\",\"True\"");
+    writeFile(file("sitespub.inf"), "A\r\nhttp://a/\r\nB\r\nhttp://b/\r\n");
+    writeFile(file("damaged.qmt"), "XXXX");
     Result r = tool({"check", file("engines.dat"), file("sitespub.inf")});
     QCOMPARE(r.exitCode, 0);
     QCOMPARE(r.out, file("engines.dat").toUtf8() + ": 1 records\n" + file("sitespub.inf").toUtf8() +
@@ -76,7 +65,7 @@ void TestCatalogueTool::checkCountsAndReportsErrors()
 
 void TestCatalogueTool::dumpEscapes()
 {
-    write(file("engines.dat"), Header + "\"a\\b\",,\"t%nx\",\"c%cd\",\"f\"");
+    writeFile(file("engines.dat"), Header + "\"a\\b\",,\"t%nx\",\"c%cd\",\"f\"");
     const Result r = tool({"dump", file("engines.dat")});
     QCOMPARE(r.exitCode, 0);
     QCOMPARE(r.out, QByteArray("a\\\\b\t\\N\tt\\nx\tc\\rd\tFalse\t\\N\n"));
@@ -86,15 +75,15 @@ void TestCatalogueTool::convertRoundTrip()
 {
     const QByteArray text = Header + "\"B\",\"x\",\"2\",\"u+\",\"False\",\"True\",\r\n"
                                      "\"A\",\"y\",\"1\",\"v+\",\"True\",\"False\"\r\n";
-    write(file("in.dat"), text);
+    writeFile(file("in.dat"), text);
     QCOMPARE(tool({"convert", file("in.dat"), file("engpriv.qmt")}).exitCode, 0);
-    QVERIFY(read(file("engpriv.qmt"))
+    QVERIFY(readFile(file("engpriv.qmt"))
                 .startsWith("TPF0\x01\x00\x01\x06\x01"
                             "A"));
     QCOMPARE(tool({"convert", file("engpriv.qmt"), file("out.dat")}).exitCode, 0);
     // Records come back in the table's order.
-    QCOMPARE(read(file("out.dat")), Header + "\"A\",\"y\",\"1\",\"v+\",\"True\",\"False\",\r\n"
-                                             "\"B\",\"x\",\"2\",\"u+\",\"False\",\"True\"\r\n");
+    QCOMPARE(readFile(file("out.dat")), Header + "\"A\",\"y\",\"1\",\"v+\",\"True\",\"False\",\r\n"
+                                                 "\"B\",\"x\",\"2\",\"u+\",\"False\",\"True\"\r\n");
     QCOMPARE(tool({"check", "--sets", file("engpriv.qmt")}).exitCode, 1);
 }
 

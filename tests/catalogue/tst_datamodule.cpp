@@ -2,6 +2,7 @@
 #include "catalogue/DataModule.h"
 #include "platform/AppError.h"
 #include "platform/ProgramFolder.h"
+#include "support/TestFiles.h"
 #include "support/Unprivileged.h"
 
 #include <QFile>
@@ -15,19 +16,6 @@ const QByteArray Catalogue =
     "\"Profile\",\"Category\",\"Engine\",\"URL\",\"Private\",\"Enabled\",\r\n"
     "\"THE WEB\",\"General\",\"One\",\"http://one/?q=+\",\"False\",\"True\",\r\n"
     "\"THE WEB\",\"General\",\"Two\",\"http://two/?q=+\",\"False\",\"False\"\r\n";
-
-void writeFile(const QString& path, const QByteArray& data)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(data);
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
 
 QString message(const std::function<void()>& code)
 {

@@ -8,6 +8,7 @@
 #include "search/SearchCategoriesPane.h"
 #include "search/SetEngineEnabled.h"
 #include "settings/SettingsStore.h"
+#include "support/TestFiles.h"
 
 #include <QAction>
 #include <QApplication>
@@ -46,19 +47,6 @@ QByteArray catalogueFile(const QStringList& records)
     if (!records.isEmpty())
         data += "\r\n";
     return data;
-}
-
-void writeFile(const QString& path, const QByteArray& data)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(data);
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
 // One line per row, indented by level, with the check mark where the row has a check box. A row
