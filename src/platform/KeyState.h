@@ -6,7 +6,8 @@
 struct xcb_connection_t;
 
 // "Is this key down now", asked of the X server rather than taken from the events this program saw,
-// so that it also holds for keys pressed while another program had the focus.
+// so that it also holds for keys pressed while another program had the focus. While a grabbed key
+// event is being handled, the keys that event reports as held count as down too (EventScope).
 class KeyState
 {
 public:
