@@ -5,14 +5,28 @@
 
 class QWidget;
 
-// Message boxes of the program. Tests put a sink in place of the modal box so that nothing waits
-// for a user.
+// Message boxes and file choosers of the program. Tests put a sink or an answerer in place of the
+// modal boxes so that nothing waits for a user.
 namespace MessageBoxes
 {
 // The standard error display: the message in an error box captioned with the program's title.
 void showError(QWidget* parent, const QString& message);
 // An informational message box.
 void showInformation(QWidget* parent, const QString& message);
+// A Yes/No question whose caption names the action; true for Yes.
+bool confirm(QWidget* parent, const QString& caption, const QString& question);
 // Replaces the boxes with sink(message) (an empty function restores them).
 void setSink(std::function<void(const QString&)> sink);
+// Replaces the Yes/No boxes with answerer(caption, question) (an empty function restores them).
+void setConfirmAnswerer(std::function<bool(const QString&, const QString&)> answerer);
 } // namespace MessageBoxes
+
+namespace FileDialogs
+{
+// The open-file chooser; the empty text when the user cancels. filter uses Qt's
+// "Description (*.ext)" form.
+QString getOpenFileName(QWidget* parent, const QString& caption, const QString& directory,
+                        const QString& filter);
+// Replaces the chooser with answerer(caption, filter) (an empty function restores it).
+void setOpenFileAnswerer(std::function<QString(const QString&, const QString&)> answerer);
+} // namespace FileDialogs
