@@ -17,13 +17,19 @@
 #include "search/SearchEntryPoints.h"
 #include "search/SearchRun.h"
 #include "settings/SettingsStore.h"
+#include "settings/TOptionsForm.h"
 #include "shell/AppIcons.h"
 #include "shell/CounterPing.h"
+#include "shell/HelpFile.h"
+#include "shell/LauncherEntry.h"
+#include "shell/OutsideLinks.h"
+#include "shell/TAboutForm.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -40,6 +46,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace
@@ -106,14 +113,23 @@ void TMainForm::buildActions()
     search->setShortcutContext(Qt::WindowShortcut);
     connect(search, &QAction::triggered, this, &TMainForm::SearchTheWebExecute);
     makeAction("CustomizeSitesSets1", QStringLiteral("Web Sets"), false);
-    makeAction("Options", QStringLiteral("&Options..."), false);
-    makeAction("CheckUpdate", QStringLiteral("Check For Updates..."), false);
+    connect(makeAction("Options", QStringLiteral("&Options...")), &QAction::triggered, this,
+            &TMainForm::OptionsExecute);
+    connect(makeAction("CheckUpdate", QStringLiteral("Check For Updates...")), &QAction::triggered,
+            this, &TMainForm::CheckUpdateExecute);
     makeAction("OrganizeSitesSets", QStringLiteral("Organize Sites && Sets..."), false);
     makeAction("OrganizeCategories", QStringLiteral("Organize Search Categories..."), false);
-    QAction* help = makeAction("Help", QStringLiteral("&Help"), false);
+    // F1 belongs to the help entry; the about box keeps only its menu entry.
+    QAction* help = makeAction("Help2", QStringLiteral("&Help"));
     help->setShortcut(QKeySequence(Qt::Key_F1));
-    makeAction("SendComments", QStringLiteral("Send Us Comments..."), false);
-    makeAction("About", QStringLiteral("&About Tavrilon 2000..."), false);
+    connect(help, &QAction::triggered, this, &TMainForm::Help2Click);
+    connect(makeAction("Visitwebsite1", QStringLiteral("Send Us Comments...")), &QAction::triggered,
+            this, &TMainForm::Visitwebsite1Click);
+    connect(makeAction("About", QStringLiteral("&About Tavrilon 2000...")), &QAction::triggered,
+            this, &TMainForm::AboutExecute);
+    QAction* setButton = makeAction("aa1", QStringLiteral("Set IE Button"));
+    setButton->setVisible(false);
+    connect(setButton, &QAction::triggered, this, &TMainForm::aa1Click);
 
     connect(makeAction("Hide", QStringLiteral("&Hide In Tray")), &QAction::triggered, this,
             &TMainForm::HideExecute);
@@ -197,10 +213,11 @@ void TMainForm::buildMenus()
     tools->addAction(action("OrganizeCategories"));
     tools->addSeparator();
     tools->addAction(action("Options"));
+    tools->addAction(action("aa1"));
 
     QMenu* help = bar->addMenu(QStringLiteral("&Help"));
-    help->addAction(action("Help"));
-    help->addAction(action("SendComments"));
+    help->addAction(action("Help2"));
+    help->addAction(action("Visitwebsite1"));
     help->addSeparator();
     help->addAction(action("About"));
 
@@ -394,7 +411,7 @@ void TMainForm::registerHotKeys()
 void TMainForm::FormCreate()
 {
     try {
-        m_helpFile = ProgramFolder::file(QStringLiteral("TAVRILON.HLP"));
+        m_helpFile = HelpFile::path();
         if (m_splash) {
             m_splash->setProgress(50);
             m_splash->setStep(QStringLiteral("Registering Ctrl+Shift+F12 hotkey..."));
@@ -429,6 +446,7 @@ void TMainForm::InitialSetup()
     setStatusText(1, QStringLiteral("Actual profile is ") + m_currentProfile + u'.');
     WriteDefaultProfile(m_currentProfile);
     m_combo->setEditText(m_currentProfile);
+    RegisterIEButton();
 }
 
 void TMainForm::loadEngineTree()
@@ -529,6 +547,44 @@ void TMainForm::HotKeyPressed()
 void TMainForm::SearchTheWebExecute()
 {
     m_searchRun->SearchTheWebExecute();
+}
+
+void TMainForm::OptionsExecute()
+{
+    try {
+        // The web sets known since the program started.
+        const QStringList sets; // to be wired to the main window's set list
+        TOptionsForm form(this, sets);
+        form.exec();
+    } catch (const AppError& e) {
+        MessageBoxes::showError(this, e.message());
+    }
+}
+
+void TMainForm::Help2Click()
+{
+    QDesktopServices::openUrl(QUrl::fromLocalFile(m_helpFile));
+}
+
+void TMainForm::CheckUpdateExecute()
+{
+    OutsideLinks::openMakerPage(this);
+}
+
+void TMainForm::Visitwebsite1Click()
+{
+    OutsideLinks::openCommentsMail(this);
+}
+
+void TMainForm::AboutExecute()
+{
+    TAboutForm form(this);
+    form.exec();
+}
+
+void TMainForm::aa1Click()
+{
+    RegisterIEButton();
 }
 
 void TMainForm::ExitExecute()

@@ -53,6 +53,15 @@ public:
     void SearchTheWebExecute();
     // Stop All, Close All, then the program ends.
     void ExitExecute();
+
+    // The options dialog, help, the maker's page and mail, the about box, the launcher entry.
+    void OptionsExecute();
+    void Help2Click();
+    void CheckUpdateExecute();
+    void Visitwebsite1Click();
+    void AboutExecute();
+    void aa1Click();
+    QString helpFile() const { return m_helpFile; }
     // True from the moment the program has been asked to end.
     static bool terminating();
 

@@ -9,6 +9,7 @@
 #include "settings/SettingsStore.h"
 
 #include <QApplication>
+#include <QSessionManager>
 
 TavrilonApplication::TavrilonApplication() = default;
 
@@ -46,6 +47,12 @@ void TavrilonApplication::start()
                      [form] { form->ExitExecute(); });
     QObject::connect(qApp, &QGuiApplication::commitDataRequest, form,
                      [form] { form->ExitExecute(); });
+    // The session manager must not start the program again at the next log-in: starting with
+    // the session is the autostart entry's job, and both would start it twice.
+    QObject::connect(
+        qApp, &QGuiApplication::saveStateRequest, qApp,
+        [](QSessionManager& manager) { manager.setRestartHint(QSessionManager::RestartNever); },
+        Qt::DirectConnection);
 }
 
 void TavrilonApplication::shutdown()

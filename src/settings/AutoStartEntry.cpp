@@ -1,0 +1,34 @@
+#include "settings/AutoStartEntry.h"
+
+#include "platform/AppError.h"
+#include "platform/FileIO.h"
+#include "shell/DesktopEntry.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace AutoStartEntry
+{
+
+QString path()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/autostart/tavrilon.desktop");
+}
+
+void write()
+{
+    const QString entry = path();
+    if (!QDir().mkpath(QFileInfo(entry).absolutePath()))
+        throw AppError(QStringLiteral("Cannot create file %1").arg(entry));
+    FileIO::writeAtomically(entry, DesktopEntry::forThisProgram());
+}
+
+void remove()
+{
+    QFile::remove(path());
+}
+
+} // namespace AutoStartEntry

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// What the options dialog shows and writes, without the dialog: the settings read when it opens
+// and the settings (and the autostart entry) written by Apply, in their fixed orders.
+class OptionsSettings
+{
+public:
+    struct Values {
+        bool hideInTray = true;
+        bool autoUpdates = true;
+        bool setLaunch = false;
+        bool openMax = false;
+        bool stayTop = false;
+        bool enableSounds = false;
+        bool quickSearchBar = true;
+        bool searchCategories = true;
+        QString searchCompWave;
+        QString setCompWave;
+        // The chosen web set; empty when none of the offered sets is chosen.
+        QString setName;
+        QString startWith = QStringLiteral("START PAGE");
+        bool autoStart = true;
+    };
+
+    // The values as the dialog opens with them. Boxes that test both literals keep their design
+    // state (the defaults above) for any other text; "QuickSearchBar", "SearchCategories" and
+    // "AutoStart" are cleared only by "false". "SetName" is kept only when sets offers it.
+    static Values read(const QStringList& sets);
+
+    // Writes every value, changed or not, then "AutoStart" and the autostart entry. Returns false
+    // when the entry could not be written ("AutoStart" and all else are written by then). Throws
+    // AppError when a setting cannot be written.
+    static bool write(const Values& values);
+
+    static constexpr char AutoStartFailure[] =
+        "Failed to write settings to Windows AutoStart directory.";
+};

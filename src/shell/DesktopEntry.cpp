@@ -1,0 +1,83 @@
+#include "shell/DesktopEntry.h"
+
+#include "platform/AppError.h"
+#include "platform/ProgramFolder.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+namespace DesktopEntry
+{
+
+QString stringValue(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case '\\':
+            out += QLatin1String("\\\\");
+            break;
+        case '\n':
+            out += QLatin1String("\\n");
+            break;
+        case '\t':
+            out += QLatin1String("\\t");
+            break;
+        case '\r':
+            out += QLatin1String("\\r");
+            break;
+        default:
+            out += c;
+        }
+    }
+    // A leading space would be dropped by readers.
+    if (out.startsWith(u' '))
+        out.replace(0, 1, QStringLiteral("\\s"));
+    return out;
+}
+
+QString execValue(const QString& execPath)
+{
+    // '%' starts a field code everywhere in Exec; the reserved characters need quotes, inside
+    // which '"', '`', '$' and '\' are escaped with a backslash.
+    static const QString reserved = QStringLiteral(" \t\n\"'\\><~|&;$*?#()`");
+    QString program = execPath;
+    program.replace(u'%', QStringLiteral("%%"));
+    bool quote = false;
+    for (const QChar c : program)
+        quote = quote || reserved.contains(c);
+    if (quote) {
+        QString quoted = QStringLiteral("\"");
+        for (const QChar c : program) {
+            if (c == u'"' || c == u'`' || c == u'$' || c == u'\\')
+                quoted += u'\\';
+            quoted += c;
+        }
+        program = quoted + u'"';
+    }
+    return stringValue(program);
+}
+
+QByteArray filled(const QString& execPath, const QString& iconPath)
+{
+    QFile file(QStringLiteral(":/tavrilon/tavrilon.desktop.in"));
+    if (!file.open(QIODevice::ReadOnly))
+        throw AppError(QStringLiteral("Cannot open file %1").arg(file.fileName()));
+    QString text = QString::fromUtf8(file.readAll());
+    text.replace(QLatin1String("@EXEC@"), execValue(execPath));
+    text.replace(QLatin1String("@ICON@"), stringValue(iconPath));
+    return text.toUtf8();
+}
+
+QString iconPath()
+{
+    return ProgramFolder::file(QStringLiteral("tavrilon.svg"));
+}
+
+QByteArray forThisProgram()
+{
+    return filled(QCoreApplication::applicationFilePath(), iconPath());
+}
+
+} // namespace DesktopEntry

@@ -1,0 +1,13 @@
+#include "shell/HelpFile.h"
+
+#include "platform/ProgramFolder.h"
+
+namespace HelpFile
+{
+
+QString path()
+{
+    return ProgramFolder::file(QString::fromLatin1(FileName));
+}
+
+} // namespace HelpFile

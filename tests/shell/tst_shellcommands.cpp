@@ -1,0 +1,277 @@
+#include "app/AppTestEnvironment.h"
+#include "app/TMainForm.h"
+#include "app/TavrilonApplication.h"
+#include "platform/MessageBoxes.h"
+#include "platform/ProgramFolder.h"
+#include "platform/WebEngineSetup.h"
+#include "settings/SettingsStore.h"
+#include "settings/TOptionsForm.h"
+#include "shell/LauncherEntry.h"
+#include "shell/TAboutForm.h"
+#include "support/TestFiles.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QEnterEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QTimer>
+#include <QUrl>
+
+namespace
+{
+const QByteArray Catalogue =
+    "\"Profile\",\"Category\",\"Engine\",\"URL\",\"Private\",\"Enabled\",\r\n"
+    "\"THE WEB\",\"General\",\"One\",\"http://one/?q=+\",\"False\",\"True\"\r\n";
+} // namespace
+
+class TestShellCommands : public QObject
+{
+    Q_OBJECT
+public Q_SLOTS:
+    // The desktop's "open": every address the program hands over lands here.
+    void openUrl(const QUrl& url) { m_opened << url.toString(); }
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+    void aboutBox();
+    void aboutLinkHoverAndClick();
+    void menuEntriesWork();
+    void outsideAddresses_data();
+    void outsideAddresses();
+    void f1OpensTheHelp();
+    void launcherEntryAtStartAndFromTheHiddenEntry();
+    void dialogsFromTheMainWindow();
+    void helpAndIconShipped();
+
+private:
+    TMainForm* start();
+    // Runs check on the modal dialog that action opens, then closes it.
+    void withModal(QAction* action, const std::function<void(QWidget*)>& check);
+
+    AppTestEnvironment m_env;
+    std::unique_ptr<TavrilonApplication> m_app;
+    QStringList m_opened;
+    QStringList m_messages;
+};
+
+void TestShellCommands::initTestCase()
+{
+    for (const char* scheme : {"http", "https", "mailto", "file"})
+        QDesktopServices::setUrlHandler(scheme, this, "openUrl");
+}
+
+void TestShellCommands::cleanupTestCase()
+{
+    for (const char* scheme : {"http", "https", "mailto", "file"})
+        QDesktopServices::unsetUrlHandler(scheme);
+}
+
+void TestShellCommands::init()
+{
+    ProgramFolder::setOverride(m_env.freshProgramFolder());
+    m_env.writeProgramFile("engines.dat", Catalogue);
+    m_opened.clear();
+    m_messages.clear();
+    MessageBoxes::setSink([this](const QString& m) { m_messages << m; });
+}
+
+void TestShellCommands::cleanup()
+{
+    m_app.reset();
+    MessageBoxes::setSink({});
+    ProgramFolder::setOverride({});
+}
+
+TMainForm* TestShellCommands::start()
+{
+    m_app = std::make_unique<TavrilonApplication>();
+    m_app->start();
+    return m_app->mainForm();
+}
+
+void TestShellCommands::withModal(QAction* action, const std::function<void(QWidget*)>& check)
+{
+    bool seen = false;
+    QTimer::singleShot(0, this, [&] {
+        QTRY_VERIFY(QApplication::activeModalWidget());
+        QWidget* dialog = QApplication::activeModalWidget();
+        check(dialog);
+        seen = true;
+        dialog->close();
+    });
+    action->trigger();
+    QVERIFY(seen);
+}
+
+void TestShellCommands::aboutBox()
+{
+    TAboutForm about;
+    about.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&about));
+    QCOMPARE(about.windowTitle(), QString("About Tavrilon 2000..."));
+    QCOMPARE(about.PageControl1()->count(), 2);
+    QCOMPARE(about.PageControl1()->tabText(1), QString("&Information"));
+    QCOMPARE(about.CloseButton()->text(), QString("&Close"));
+    QStringList labels;
+    for (QLabel* l : about.findChildren<QLabel*>())
+        labels << l->text();
+    QVERIFY(labels.contains("tavrilon 2000"));
+    QCOMPARE(about.Wersja()->text(), QString("version 1.70"));
+    QCOMPARE(about.Label5()->text(), QString("https://tavrilon.example.org/"));
+    const QRegularExpression physical("^Physical Memory Available: [1-9][0-9]* KB$");
+    const QRegularExpression virt("^Virtual Memory Available: [1-9][0-9]* KB$");
+    QVERIFY2(physical.match(about.Label6()->text()).hasMatch(), qPrintable(about.Label6()->text()));
+    QVERIFY2(virt.match(about.Label7()->text()).hasMatch(), qPrintable(about.Label7()->text()));
+    QVERIFY(about.Memo1()->isReadOnly());
+    QCOMPARE(about.Memo1()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    const QString text = about.Memo1()->toPlainText();
+    for (const char* feature : {"Ctrl+Shift+F12", "web sets", "search engines", "log in"})
+        QVERIFY2(text.contains(feature), feature);
+    about.CloseButton()->click();
+    QCOMPARE(about.result(), int(QDialog::Accepted));
+}
+
+void TestShellCommands::aboutLinkHoverAndClick()
+{
+    TAboutForm about;
+    about.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&about));
+    QLabel* link = about.Label5();
+    QCOMPARE(link->cursor().shape(), Qt::PointingHandCursor);
+    QCOMPARE(link->palette().color(QPalette::WindowText), QColor(Qt::blue));
+    QVERIFY(!link->font().underline());
+    QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+    QApplication::sendEvent(link, &enter);
+    QVERIFY(link->font().underline());
+    QCOMPARE(link->palette().color(QPalette::WindowText), QColor(Qt::blue));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(link, &leave);
+    QVERIFY(!link->font().underline());
+    QCOMPARE(link->palette().color(QPalette::WindowText), QColor(Qt::blue));
+    QVERIFY(m_opened.isEmpty());
+    QTest::mouseClick(link, Qt::LeftButton);
+    QCOMPARE(m_opened, QStringList{"https://tavrilon.example.org/"});
+}
+
+void TestShellCommands::menuEntriesWork()
+{
+    TMainForm* form = start();
+    QStringList entries;
+    for (QAction* menu : form->menuBar()->actions()) {
+        if (menu->text() != "&Tools" && menu->text() != "&Help")
+            continue;
+        for (QAction* a : menu->menu()->actions())
+            if (!a->isSeparator())
+                entries << a->objectName() + (a->isVisible() ? "" : " hidden");
+    }
+    QCOMPARE(entries, QStringList({"CheckUpdate", "OrganizeSitesSets", "OrganizeCategories",
+                                   "Options", "aa1 hidden", "Help2", "Visitwebsite1", "About"}));
+    for (const char* name : {"CheckUpdate", "Options", "Help2", "Visitwebsite1", "About"})
+        QVERIFY2(form->action(name)->isEnabled(), name);
+    QCOMPARE(form->action("aa1")->text(), QString("Set IE Button"));
+    QCOMPARE(form->action("Help2")->shortcut(), QKeySequence(Qt::Key_F1));
+    QVERIFY(form->TrayPopup()->actions().contains(form->action("CheckUpdate")));
+}
+
+void TestShellCommands::outsideAddresses_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("address");
+    QTest::newRow("Check For Updates") << "CheckUpdate"
+                                       << "https://tavrilon.example.org/";
+    QTest::newRow("Send Us Comments") << "Visitwebsite1"
+                                      << "mailto:comments@tavrilon.example.org";
+    QTest::newRow("Help") << "Help2"
+                          << "<help>";
+}
+
+void TestShellCommands::outsideAddresses()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, address);
+    if (address == "<help>")
+        address = QUrl::fromLocalFile(m_env.programFile("tavrilon-help.html")).toString();
+    TMainForm* form = start();
+    form->action(action)->trigger();
+    QCOMPARE(m_opened, QStringList{address});
+    QCOMPARE(m_messages, QStringList());
+}
+
+void TestShellCommands::f1OpensTheHelp()
+{
+    WriteSetting("HideInTray", "false");
+    TMainForm* form = start();
+    form->show();
+    form->activateWindow();
+    QTRY_VERIFY(form->isActiveWindow());
+    QTest::keyClick(form, Qt::Key_F1);
+    QCOMPARE(m_opened,
+             QStringList{QUrl::fromLocalFile(m_env.programFile("tavrilon-help.html")).toString()});
+}
+
+void TestShellCommands::launcherEntryAtStartAndFromTheHiddenEntry()
+{
+    const QString entry = LauncherEntryPath();
+    QFile::remove(entry);
+    TMainForm* form = start();
+    const QByteArray written = readFile(entry);
+    QVERIFY2(written.contains("\nName=Tavrilon 2000\n"), written.constData());
+    QVERIFY2(written.contains("\nIcon=" + m_env.programFile("tavrilon.svg").toUtf8() + "\n"),
+             written.constData());
+    QVERIFY(QFile::remove(entry));
+    form->action("aa1")->trigger();
+    QCOMPARE(readFile(entry), written);
+}
+
+void TestShellCommands::dialogsFromTheMainWindow()
+{
+    TMainForm* form = start();
+    withModal(form->action("Options"), [form](QWidget* dialog) {
+        auto* options = qobject_cast<TOptionsForm*>(dialog);
+        QVERIFY(options);
+        QCOMPARE(options->parentWidget(), form);
+        QCOMPARE(options->SetName()->count(), 0);
+        QVERIFY(!options->ApplyB()->isEnabled());
+    });
+    withModal(form->action("About"), [form](QWidget* dialog) {
+        auto* about = qobject_cast<TAboutForm*>(dialog);
+        QVERIFY(about);
+        QCOMPARE(about->parentWidget(), form);
+        QCOMPARE(about->Wersja()->text(), QString("version 1.70"));
+    });
+    // Cancel wrote nothing: the settings hold only what start-up wrote.
+    QCOMPARE(ReadSetting("AutoStart"), QString());
+}
+
+void TestShellCommands::helpAndIconShipped()
+{
+    const QString source = qEnvironmentVariable("TAVRILON_SOURCE_DIR") + "/data/";
+    const QString build = qEnvironmentVariable("TAVRILON_BUILD_DIR") + "/";
+    for (const char* name : {"tavrilon-help.html", "tavrilon.svg"}) {
+        const QByteArray shipped = readFile(build + name);
+        QVERIFY2(shipped != "<missing>", name);
+        QCOMPARE(shipped, readFile(source + name));
+    }
+    const QByteArray help = readFile(build + "tavrilon-help.html");
+    QVERIFY(help.contains("<title>Tavrilon 2000 User's Guide</title>"));
+}
+
+int main(int argc, char** argv)
+{
+    WebEngineSetup::prepare();
+    QApplication app(argc, argv);
+    TestShellCommands test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_shellcommands.moc"
