@@ -20,6 +20,13 @@ TavrilonApplication::~TavrilonApplication()
 
 void TavrilonApplication::start()
 {
+    // The session manager must not start the program again at the next log-in: starting with
+    // the session is the autostart entry's job, and both would start it twice. Connected first,
+    // as the manager may ask as soon as events are processed.
+    QObject::connect(
+        qApp, &QGuiApplication::saveStateRequest, qApp,
+        [](QSessionManager& manager) { manager.setRestartHint(QSessionManager::RestartNever); },
+        Qt::DirectConnection);
     QApplication::setQuitOnLastWindowClosed(false);
     m_splash = std::make_unique<TSplashForm>();
     m_splash->show();
@@ -47,12 +54,6 @@ void TavrilonApplication::start()
                      [form] { form->ExitExecute(); });
     QObject::connect(qApp, &QGuiApplication::commitDataRequest, form,
                      [form] { form->ExitExecute(); });
-    // The session manager must not start the program again at the next log-in: starting with
-    // the session is the autostart entry's job, and both would start it twice.
-    QObject::connect(
-        qApp, &QGuiApplication::saveStateRequest, qApp,
-        [](QSessionManager& manager) { manager.setRestartHint(QSessionManager::RestartNever); },
-        Qt::DirectConnection);
 }
 
 void TavrilonApplication::shutdown()
