@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QSessionManager>
+#include <utility>
 
 TavrilonApplication::TavrilonApplication() = default;
 
@@ -23,10 +24,12 @@ void TavrilonApplication::start()
     // The session manager must not start the program again at the next log-in: starting with
     // the session is the autostart entry's job, and both would start it twice. Connected first,
     // as the manager may ask as soon as events are processed.
-    QObject::connect(
-        qApp, &QGuiApplication::saveStateRequest, qApp,
-        [](QSessionManager& manager) { manager.setRestartHint(QSessionManager::RestartNever); },
-        Qt::DirectConnection);
+    static bool restartHintHooked = false;
+    if (!std::exchange(restartHintHooked, true))
+        QObject::connect(
+            qApp, &QGuiApplication::saveStateRequest, qApp,
+            [](QSessionManager& manager) { manager.setRestartHint(QSessionManager::RestartNever); },
+            Qt::DirectConnection);
     QApplication::setQuitOnLastWindowClosed(false);
     m_splash = std::make_unique<TSplashForm>();
     m_splash->show();
