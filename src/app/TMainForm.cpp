@@ -11,7 +11,6 @@
 #include "platform/GlobalHotKeys.h"
 #include "platform/KeyState.h"
 #include "platform/MessageBoxes.h"
-#include "platform/ProgramFolder.h"
 #include "platform/SoundPlayer.h"
 #include "search/SearchCategoriesPane.h"
 #include "search/SearchEntryPoints.h"
