@@ -48,11 +48,14 @@ inline constexpr SettingKey StartWith{"StartWith", nullptr, "START PAGE"};
 inline constexpr SettingKey DefaultProfile{"Default Profile", nullptr, "THE WEB"};
 // Scheme and host of the usage-counter server; empty means no counter ping is sent.
 inline constexpr SettingKey CounterServer{"CounterServer", nullptr, ""};
+// "true" gives every site its own browser process; otherwise the pages share a few.
+inline constexpr SettingKey SiteIsolation{"SiteIsolation", "true", nullptr};
 
 inline constexpr SettingKey All[] = {
     HideInTray,   OpenMax,        StayTop,     QuickSearchBar, SearchCategories,
     EnableSounds, SearchCompWave, SetCompWave, SetLaunch,      SetName,
-    AutoStart,    AutoUpdates,    StartWith,   DefaultProfile, CounterServer};
+    AutoStart,    AutoUpdates,    StartWith,   DefaultProfile, CounterServer,
+    SiteIsolation};
 } // namespace Setting
 
 // Reads a yes/no key and compares with its one literal: for a key tested against "true" only

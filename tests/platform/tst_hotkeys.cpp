@@ -4,6 +4,7 @@
 #include "platform/WebEngineSetup.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QShortcut>
@@ -143,6 +144,8 @@ private Q_SLOTS:
     void chromiumFlags_data();
     void chromiumFlags();
     void prepareSetsEnvironment();
+    void prepareFollowsSiteIsolation_data();
+    void prepareFollowsSiteIsolation();
     void soundPlayerCanBeReplaced();
     void realSoundPlayerNeverFails_data();
     void realSoundPlayerNeverFails();
@@ -420,30 +423,40 @@ void TestHotKeys::chromiumFlags_data()
 {
     QTest::addColumn<QByteArray>("existing");
     QTest::addColumn<bool>("root");
+    QTest::addColumn<bool>("isolate");
     QTest::addColumn<QByteArray>("expected");
-    QTest::newRow("none, user") << QByteArray() << false
-                                << QByteArray("--disable-background-networking");
-    QTest::newRow("none, root") << QByteArray() << true
-                                << QByteArray("--no-sandbox --disable-background-networking");
-    QTest::newRow("kept, root")
-        << QByteArray("--disable-gpu") << true
-        << QByteArray("--disable-gpu --no-sandbox --disable-background-networking");
+    QTest::newRow("none, user")
+        << QByteArray() << false << false
+        << QByteArray("--disable-background-networking --renderer-process-limit=2");
+    QTest::newRow("none, root")
+        << QByteArray() << true << false
+        << QByteArray("--no-sandbox --disable-background-networking --renderer-process-limit=2");
+    QTest::newRow("kept, root") << QByteArray("--disable-gpu") << true << false
+                                << QByteArray("--disable-gpu --no-sandbox "
+                                              "--disable-background-networking "
+                                              "--renderer-process-limit=2");
     QTest::newRow("already there")
-        << QByteArray("--disable-background-networking --no-sandbox") << true
+        << QByteArray("--disable-background-networking --no-sandbox") << true << true
         << QByteArray("--disable-background-networking --no-sandbox");
     QTest::newRow("similar flag is not the same")
-        << QByteArray("--no-sandboxes") << true
+        << QByteArray("--no-sandboxes") << true << true
         << QByteArray("--no-sandboxes --no-sandbox --disable-background-networking");
-    QTest::newRow("stray spaces") << QByteArray("  --a   --b ") << false
+    QTest::newRow("stray spaces") << QByteArray("  --a   --b ") << false << true
                                   << QByteArray("--a   --b --disable-background-networking");
+    QTest::newRow("sites isolated: no limit")
+        << QByteArray() << false << true << QByteArray("--disable-background-networking");
+    QTest::newRow("a limit given is kept")
+        << QByteArray("--renderer-process-limit=7") << false << false
+        << QByteArray("--renderer-process-limit=7 --disable-background-networking");
 }
 
 void TestHotKeys::chromiumFlags()
 {
     QFETCH(QByteArray, existing);
     QFETCH(bool, root);
+    QFETCH(bool, isolate);
     QFETCH(QByteArray, expected);
-    QCOMPARE(WebEngineSetup::chromiumFlags(existing, root), expected);
+    QCOMPARE(WebEngineSetup::chromiumFlags(existing, root, isolate), expected);
 }
 
 void TestHotKeys::prepareSetsEnvironment()
@@ -454,6 +467,37 @@ void TestHotKeys::prepareSetsEnvironment()
     if (geteuid() == 0)
         QCOMPARE(flags.count("--no-sandbox"), 1);
     QVERIFY(QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts));
+}
+
+void TestHotKeys::prepareFollowsSiteIsolation_data()
+{
+    QTest::addColumn<QByteArray>("settings");
+    QTest::addColumn<int>("limits");
+    QTest::newRow("no setting: shared processes") << QByteArray() << 1;
+    QTest::newRow("isolated") << QByteArray("[General]\nSiteIsolation=true\n") << 0;
+    QTest::newRow("any other text") << QByteArray("[General]\nSiteIsolation=yes\n") << 1;
+    QTest::newRow("unreadable value") << QByteArray("[General]\nSiteIsolation=a,b\n") << 1;
+}
+
+void TestHotKeys::prepareFollowsSiteIsolation()
+{
+    QFETCH(QByteArray, settings);
+    QFETCH(int, limits);
+    QTemporaryDir config;
+    const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
+    const QByteArray savedFlags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    QDir().mkpath(config.path() + "/tavrilon");
+    QFile file(config.path() + "/tavrilon/tavrilon.conf");
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(settings);
+    file.close();
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "");
+    WebEngineSetup::prepare();
+    const QList<QByteArray> flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS").simplified().split(' ');
+    qputenv("XDG_CONFIG_HOME", savedConfig);
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", savedFlags);
+    QCOMPARE(flags.count("--renderer-process-limit=2"), limits);
 }
 
 void TestHotKeys::soundPlayerCanBeReplaced()
