@@ -2,6 +2,7 @@
 
 #include "app/TMainForm.h"
 #include "app/TSplashForm.h"
+#include "browser/SlotPool.h"
 #include "catalogue/DataModule.h"
 #include "platform/AppError.h"
 #include "platform/MessageBoxes.h"
@@ -11,6 +12,7 @@
 #include <QApplication>
 #include <QSessionManager>
 #include <utility>
+#include <QTimer>
 
 TavrilonApplication::TavrilonApplication() = default;
 
@@ -57,6 +59,8 @@ void TavrilonApplication::start()
                      [form] { form->ExitExecute(); });
     QObject::connect(qApp, &QGuiApplication::commitDataRequest, form,
                      [form] { form->ExitExecute(); });
+    // Once the window is up, the slots get ready for the first search while the user looks.
+    QTimer::singleShot(300, form->PageControl1(), &SlotPool::prepareSlots);
 }
 
 void TavrilonApplication::shutdown()

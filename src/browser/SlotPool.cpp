@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTabBar>
+#include <QTimer>
 
 namespace
 {
@@ -89,6 +90,21 @@ void SlotPool::OpenInSlot(const QString& address, const QString& caption)
     } catch (...) {
         m_reportError(QStringLiteral("Cannot open search engine."));
     }
+}
+
+void SlotPool::prepareSlots()
+{
+    prepareFrom(1);
+}
+
+void SlotPool::prepareFrom(int slot)
+{
+    if (!validSlot(slot))
+        return;
+    QTimer::singleShot(0, this, [this, slot] {
+        browser(slot)->prepare();
+        prepareFrom(slot + 1);
+    });
 }
 
 void SlotPool::navigateSlot(int slot, const QString& address)

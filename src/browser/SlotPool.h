@@ -53,6 +53,10 @@ public:
     // tab under it; then, if no tab is left visible, allTabsClosed is emitted.
     void PageControl1MouseUp(Qt::MouseButton button, const QPoint& pos);
 
+    // Gets every slot's browser ready for its first page, one slot per turn of the event loop, so
+    // that a search opens all its pages at once instead of paying for 30 new views first.
+    void prepareSlots();
+
     // Where "Cannot open search engine." goes; by default a message box over the window.
     void setErrorReporter(std::function<void(const QString&)> reporter);
 
@@ -71,6 +75,7 @@ protected:
 private:
     void WNavigateComplete(int slot);
     void closeSlot(int slot);
+    void prepareFrom(int slot);
     static bool validSlot(int slot) { return slot >= 1 && slot <= SlotCount; }
 
     RunAccounting& m_accounting;

@@ -92,9 +92,19 @@ QUrl WebBrowser::urlFromAddress(const QString& address)
     return url;
 }
 
+void WebBrowser::prepare()
+{
+    if (m_view)
+        return;
+    ensureView();
+    m_preparing = true;
+    m_view->load(QUrl(QStringLiteral("about:blank")));
+}
+
 void WebBrowser::Navigate(const QString& address)
 {
     ensureView();
+    m_preparing = false;
     const QUrl url = urlFromAddress(address);
     const QUrl shown = m_view->url();
     m_sameDocumentTarget = QUrl();
@@ -155,6 +165,16 @@ void WebBrowser::onLoadFinished(bool ok)
     if (!m_loading)
         return;
     m_loading = false;
+    if (m_preparing) {
+        m_preparing = false;
+        m_preparedEntry = true;
+        return;
+    }
+    // The empty page of prepare() is no page to go back to.
+    if (m_preparedEntry) {
+        m_preparedEntry = false;
+        m_view->history()->clear();
+    }
     // A load given up before it showed anything (an unknown scheme) leaves the previous page in
     // the view; the address it was about is the one asked for.
     const QUrl finished = m_committed || m_pendingUrl.isEmpty() ? m_view->url() : m_pendingUrl;

@@ -28,9 +28,14 @@ public:
     void GoBack();
     void GoForward();
 
+    // Makes the view and its page and loads an empty page out of sight, so that the first
+    // Navigate() starts its load at once. Does nothing once a view exists; never completes a
+    // navigation.
+    void prepare();
+
     // The address of the page shown (or being loaded), for tests and the status bar.
     QUrl currentUrl() const;
-    // The view is created on the first navigation; null before that.
+    // The view is created by prepare() or the first navigation; null before that.
     QWebEngineView* view() const { return m_view; }
 
 Q_SIGNALS:
@@ -57,4 +62,7 @@ private:
     QUrl m_pendingUrl;
     // The running load has put its page (or the engine's error page) in place.
     bool m_committed = false;
+    // The empty page of prepare() is loading, or is the only entry of the history.
+    bool m_preparing = false;
+    bool m_preparedEntry = false;
 };

@@ -10,6 +10,7 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWebEngineHistory>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
@@ -66,6 +67,8 @@ private Q_SLOTS:
 
     void noViewBeforeFirstNavigation();
     void browsersShareOneProfileOffTheRecord();
+    void preparedBrowserCompletesOnlyRealPages_data();
+    void preparedBrowserCompletesOnlyRealPages();
     void completesOncePerNavigation_data();
     void completesOncePerNavigation();
     void addressReachesServerAsTyped_data();
@@ -132,6 +135,38 @@ void TestWebBrowser::noViewBeforeFirstNavigation()
     QVERIFY(browser.widget.view());
     QVERIFY(browser.completed.wait(LoadTimeout));
     QCOMPARE(browser.widget.currentUrl(), m_server->url(QStringLiteral("/first")));
+}
+
+void TestWebBrowser::preparedBrowserCompletesOnlyRealPages_data()
+{
+    QTest::addColumn<bool>("waitForEmptyPage");
+    QTest::newRow("empty page loaded first") << true;
+    QTest::newRow("navigation right after prepare") << false;
+}
+
+void TestWebBrowser::preparedBrowserCompletesOnlyRealPages()
+{
+    QFETCH(bool, waitForEmptyPage);
+    Browser browser;
+    browser.widget.prepare();
+    QVERIFY(browser.widget.view());
+    QWebEngineView* view = browser.widget.view();
+    if (waitForEmptyPage) {
+        QTRY_COMPARE_WITH_TIMEOUT(view->url(), QUrl(QStringLiteral("about:blank")), LoadTimeout);
+        QSignalSpy finished(view->page(), &QWebEnginePage::loadFinished);
+        QTRY_VERIFY_WITH_TIMEOUT(!view->page()->isLoading() || finished.count() > 0, LoadTimeout);
+    }
+    browser.widget.prepare(); // a second call changes nothing
+    QCOMPARE(browser.widget.view(), view);
+
+    const QUrl page = m_server->url(QStringLiteral("/results"));
+    browser.widget.Navigate(page.toString());
+    QVERIFY(browser.completed.wait(LoadTimeout));
+    QCOMPARE(urlsOf(browser.completed), QList<QUrl>{page});
+    // The empty page is nothing to go back to.
+    QVERIFY(!view->history()->canGoBack());
+    QCOMPARE(settle(browser), (QList<QUrl>{page, m_server->url(QStringLiteral("/sentinel"))}));
+    QVERIFY(view->history()->canGoBack());
 }
 
 void TestWebBrowser::browsersShareOneProfileOffTheRecord()
