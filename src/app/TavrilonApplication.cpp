@@ -11,8 +11,8 @@
 
 #include <QApplication>
 #include <QSessionManager>
-#include <utility>
 #include <QTimer>
+#include <utility>
 
 TavrilonApplication::TavrilonApplication() = default;
 
