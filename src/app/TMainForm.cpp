@@ -7,6 +7,7 @@
 #include "browser/StatusDisplay.h"
 #include "browser/WebBrowser.h"
 #include "catalogue/DataModule.h"
+#include "editing/TEngOrganizeForm.h"
 #include "platform/AppError.h"
 #include "platform/GlobalHotKeys.h"
 #include "platform/KeyState.h"
@@ -117,7 +118,8 @@ void TMainForm::buildActions()
     connect(makeAction("CheckUpdate", QStringLiteral("Check For Updates...")), &QAction::triggered,
             this, &TMainForm::CheckUpdateExecute);
     makeAction("OrganizeSitesSets", QStringLiteral("Organize Sites && Sets..."), false);
-    makeAction("OrganizeCategories", QStringLiteral("Organize Search Categories..."), false);
+    connect(makeAction("CustomizeSearch", QStringLiteral("Organize Search Categories...")),
+            &QAction::triggered, this, &TMainForm::CustomizeSearchExecute);
     // F1 belongs to the help entry; the about box keeps only its menu entry.
     QAction* help = makeAction("Help2", QStringLiteral("&Help"));
     help->setShortcut(QKeySequence(Qt::Key_F1));
@@ -209,7 +211,7 @@ void TMainForm::buildMenus()
     tools->addAction(action("CheckUpdate"));
     tools->addSeparator();
     tools->addAction(action("OrganizeSitesSets"));
-    tools->addAction(action("OrganizeCategories"));
+    tools->addAction(action("CustomizeSearch"));
     tools->addSeparator();
     tools->addAction(action("Options"));
     tools->addAction(action("aa1"));
@@ -378,7 +380,7 @@ void TMainForm::buildSearch()
 {
     m_pane = new SearchCategoriesPane(
         {m_sites, m_panelStatus, m_combo, m_pool},
-        {action("NewSearch"), action("OrganizeCategories"), action("CheckUpdate")}, *this, this);
+        {action("NewSearch"), action("CustomizeSearch"), action("CheckUpdate")}, *this, this);
     m_searchRun = std::make_unique<SearchRun>(
         SearchRun::Parts{*m_accounting, *this, *m_pool, *m_commands, *m_hits, *m_edit1, this,
                          [this] { return m_currentProfile; }});
@@ -451,6 +453,20 @@ void TMainForm::InitialSetup()
 void TMainForm::loadEngineTree()
 {
     m_pane->LoadEngineTree();
+}
+
+void TMainForm::CustomizeSearchExecute()
+{
+    {
+        TEngOrganizeForm organizer(*DM, this);
+        organizer.exec();
+    }
+    // However the organizer closed, the tree shows what engines.dat holds now.
+    try {
+        loadEngineTree();
+    } catch (const AppError& e) {
+        MessageBoxes::showError(this, e.message());
+    }
 }
 
 void TMainForm::ApplyStartupSettings()

@@ -51,6 +51,8 @@ public:
     // A global hot key arrived: searches the clipboard when F12, Ctrl and Shift are all down.
     void HotKeyPressed();
     void SearchTheWebExecute();
+    // Opens the engine organizer, then rebuilds the tree from engines.dat.
+    void CustomizeSearchExecute();
     // Stop All, Close All, then the program ends.
     void ExitExecute();
 

@@ -264,8 +264,11 @@ void SearchCategoriesPane::applyCheck(QTreeWidgetItem* row)
             for (int i = 0; i < row->childCount(); ++i)
                 setChecked(row->child(i), checked);
         }
+        QStringList engines;
+        engines.reserve(row->childCount());
         for (int i = 0; i < row->childCount(); ++i)
-            SetEngineEnabled(profile, row->text(0), checked, row->child(i)->text(0));
+            engines << row->child(i)->text(0);
+        SetEnginesEnabled(DM->SearchEnginesT, profile, row->text(0), checked, engines);
         DM->SaveEngines();
         break;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class MemTable;
 
@@ -12,3 +13,7 @@ void SetEngineEnabled(MemTable& table, const QString& profile, const QString& ca
 // The same on the catalogue of the data module DM.
 void SetEngineEnabled(const QString& profile, const QString& category, bool value,
                       const QString& engine);
+// The same for every engine name of one category in one pass: for each name the first matching
+// record is the one changed, as SetEngineEnabled would do name by name.
+void SetEnginesEnabled(MemTable& table, const QString& profile, const QString& category, bool value,
+                       const QStringList& engines);

@@ -1,0 +1,74 @@
+#include "editing/TEngForm.h"
+
+#include "editing/UrlTemplate.h"
+
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace
+{
+
+QLineEdit* labelledEdit(QFormLayout* form, const QString& label, const QString& text,
+                        const char* objectName, QWidget* parent)
+{
+    auto* edit = new QLineEdit(text, parent);
+    edit->setObjectName(QString::fromLatin1(objectName));
+    edit->setAccessibleName(label);
+    auto* caption = new QLabel(label, parent);
+    caption->setBuddy(edit);
+    form->addRow(caption, edit);
+    return edit;
+}
+
+} // namespace
+
+TEngForm::TEngForm(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("EngForm"));
+    setWindowTitle(QStringLiteral("Engine Settings"));
+    auto* layout = new QVBoxLayout(this);
+    auto* form = new QFormLayout;
+    layout->addLayout(form);
+    m_edit1 = labelledEdit(form, QStringLiteral("Engine name"), QStringLiteral("NewSearchEngine"),
+                           "Edit1", this);
+    // The address parts are long; each edit scrolls its text sideways.
+    m_edit2 =
+        labelledEdit(form, QStringLiteral("URL before query"),
+                     QStringLiteral("http://www.example.com/search.cgi?query="), "Edit2", this);
+    m_edit3 = labelledEdit(form, QStringLiteral("URL after query"),
+                           QStringLiteral("&maxhits=100&simple=1"), "Edit3", this);
+    m_edit2->setMinimumWidth(360);
+
+    auto* label4 = new QLabel(QStringLiteral("Example result:"), this);
+    label4->setObjectName(QStringLiteral("Label4"));
+    layout->addWidget(label4);
+    m_label5 = new QLabel(this);
+    m_label5->setObjectName(QStringLiteral("Label5"));
+    m_label5->setTextFormat(Qt::PlainText);
+    m_label5->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_label5->setAccessibleName(QStringLiteral("Example result:"));
+    layout->addWidget(m_label5);
+
+    auto* buttons = new QDialogButtonBox(this);
+    m_bitBtn3 = buttons->addButton(QStringLiteral("&Ok"), QDialogButtonBox::AcceptRole);
+    m_bitBtn3->setObjectName(QStringLiteral("BitBtn3"));
+    m_bitBtn3->setDefault(true);
+    m_bitBtn2 = buttons->addButton(QStringLiteral("&Cancel"), QDialogButtonBox::RejectRole);
+    m_bitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    layout->addWidget(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    connect(m_edit2, &QLineEdit::textChanged, this, &TEngForm::Edit2Change);
+    connect(m_edit3, &QLineEdit::textChanged, this, &TEngForm::Edit2Change);
+    Edit2Change();
+}
+
+void TEngForm::Edit2Change()
+{
+    m_label5->setText(UrlTemplate::example(m_edit2->text(), m_edit3->text()));
+}
