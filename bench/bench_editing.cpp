@@ -15,30 +15,30 @@
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <benchmark/benchmark.h>
+#include <map>
+#include <memory>
 
 namespace
 {
 
 constexpr int Engines = 20000;
 
-QTemporaryDir& folder()
+// 'count' engines: all in the category "Everything" of "THE WEB" (the worst case for anything
+// that goes by category), every fifth one switched off. Each size has its own program folder,
+// which becomes the current one.
+void useCatalogue(int count = Engines)
 {
-    static QTemporaryDir dir;
-    return dir;
-}
-
-// 20,000 engines: all in the category "Everything" of "THE WEB" (the worst case for anything
-// that goes by category), every fifth one switched off.
-void writeCatalogue()
-{
-    static bool written = false;
+    static std::map<int, std::unique_ptr<QTemporaryDir>> folders;
+    std::unique_ptr<QTemporaryDir>& folder = folders[count];
+    const bool written = folder != nullptr;
+    if (!written)
+        folder = std::make_unique<QTemporaryDir>();
+    ProgramFolder::setOverride(folder->path());
     if (written)
         return;
-    written = true;
-    ProgramFolder::setOverride(folder().path());
     TDM dm;
     MemTable& t = dm.SearchEnginesT;
-    for (int i = 0; i < Engines; ++i) {
+    for (int i = 0; i < count; ++i) {
         MemTable::Record r = t.NewRecord();
         t.SetText(r, EngineField::Profile, QStringLiteral("THE WEB"));
         t.SetText(r, EngineField::Category, QStringLiteral("Everything"));
@@ -61,9 +61,9 @@ public:
 };
 
 struct MainTree {
-    MainTree()
+    explicit MainTree(int count = Engines)
     {
-        writeCatalogue();
+        useCatalogue(count);
         DM = &dm;
         pane = std::make_unique<SearchCategoriesPane>(
             SearchCategoriesPane::Widgets{&sites, &status, &combo, nullptr},
@@ -80,7 +80,7 @@ struct MainTree {
 
 void BM_MainTreeLoad(benchmark::State& state)
 {
-    MainTree tree;
+    MainTree tree(int(state.range(0)));
     for (auto _ : state)
         tree.pane->LoadEngineTree();
     state.counters["engines"] = tree.dm.SearchEnginesT.RecordCount();
@@ -103,7 +103,7 @@ void BM_MainTreeTickCategory(benchmark::State& state)
 struct Organizer {
     Organizer()
     {
-        writeCatalogue();
+        useCatalogue();
         DM = &dm;
     }
     ~Organizer() { DM = nullptr; }
@@ -174,7 +174,13 @@ BENCHMARK(BM_OrganizerOpen)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTi
 BENCHMARK(BM_OrganizerCategoryCheck)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_OrganizerRename)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_OrganizerApply)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
-BENCHMARK(BM_MainTreeLoad)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_MainTreeLoad)
+    ->Arg(10000)
+    ->Arg(20000)
+    ->Arg(40000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2.0);
 BENCHMARK(BM_MainTreeTickCategory)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 int main(int argc, char** argv)

@@ -12,6 +12,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -92,6 +94,7 @@ private Q_SLOTS:
     void openingShowsTheCatalogueAndChangesNothing();
     void okAppliesCancelDrops_data();
     void okAppliesCancelDrops();
+    void okWithAFailedApplyStaysOpen();
     void menuShowsWhatFitsTheNode();
     void delKeyDeletesTheCategoryAfterYes();
     void renameInPlaceChangesEveryProfile();
@@ -230,6 +233,27 @@ void tst_OrganizerDialogs::okAppliesCancelDrops()
     QTest::mouseClick(m_form->findChild<QPushButton*>(button), Qt::LeftButton);
     QVERIFY(!m_form->isVisible());
     QCOMPARE(readFile(enginesFile()), catalogueFile(stored));
+}
+
+void tst_OrganizerDialogs::okWithAFailedApplyStaysOpen()
+{
+    open(TwoProfiles);
+    node(m_form->Sites(), "MUSIC", "Shops")->setCheckState(0, Qt::Unchecked);
+    // A folder where engines.dat should be: the save cannot replace it, also for root.
+    QVERIFY(QFile::remove(enginesFile()));
+    QVERIFY(QDir().mkdir(enginesFile()));
+    QTest::mouseClick(m_form->BitBtn3(), Qt::LeftButton);
+    QCOMPARE(m_messages, QStringList{"Cannot create file " + enginesFile()});
+    m_messages.clear();
+    QVERIFY(m_form->isVisible());
+    QVERIFY(m_form->ApplyB()->isEnabled());
+    // Once the file can be written, Ok applies and closes.
+    QVERIFY(QDir().rmdir(enginesFile()));
+    QTest::mouseClick(m_form->BitBtn3(), Qt::LeftButton);
+    QVERIFY(!m_form->isVisible());
+    QCOMPARE(readFile(enginesFile()),
+             catalogueFile({"MUSIC|Shops|Disco|F", "MUSIC|Web|Tune|F", "MUSIC|Web|Song|T",
+                            "THE WEB|News|Paper|F", "THE WEB|Web|Alpha|T", "THE WEB|Web|Beta|F"}));
 }
 
 void tst_OrganizerDialogs::menuShowsWhatFitsTheNode()
