@@ -79,6 +79,7 @@ private Q_SLOTS:
     void modifyTemplateWithoutMarker();
     void modifyChangesOnlyTheLastRowOfTheName();
     void deleteRemovesEveryRowOfTheName();
+    void modifyAfterDeleteChangesOnlyTheList();
     void deletePublicRefused_data();
     void deletePublicRefused();
     void deleteAnsweredNo();
@@ -468,6 +469,22 @@ void tst_EngineOrganizer::deleteRemovesEveryRowOfTheName()
              QStringList{"A|Web|Keep|http://Keep.example/?q=+|public|x"});
     m_org->ApplyBClick();
     QCOMPARE(readFile(enginesFile()), catalogueFile({"A|Web|Keep|T"}));
+}
+
+void tst_EngineOrganizer::modifyAfterDeleteChangesOnlyTheList()
+{
+    load({"A|Web|Keep|T"});
+    auto p = picker("sites");
+    p->newEngine("Mine", "http://mine/?q=", "");
+    m_org->addCategory("A", "Web", {p->List().at(1)});
+    auto manager = picker("sites");
+    QCOMPARE(names(manager->List()), QStringList({"Keep", "Mine", "Mine"}));
+    QVERIFY(manager->deleteEngine(1, answer(true), [this](const QString& m) { m_messages << m; }));
+    // The other "Mine" row still shows, though the working list holds none of that name.
+    QCOMPARE(manager->modifyEngine(1, "Other", "http://other/?q=", ""), 1);
+    QCOMPARE(dumpRows(manager->List()).last(), "A|Web|Other|http://other/?q=+|private|-");
+    QCOMPARE(dumpRows(m_org->EnginesList().rows()),
+             QStringList{"A|Web|Keep|http://Keep.example/?q=+|public|x"});
 }
 
 void tst_EngineOrganizer::deletePublicRefused_data()
