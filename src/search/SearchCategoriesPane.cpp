@@ -19,6 +19,7 @@
 #include <QSignalBlocker>
 #include <QTreeWidget>
 #include <algorithm>
+#include <vector>
 
 const QString SearchCategoriesPane::LoadingText = QStringLiteral("Loading...");
 
@@ -61,10 +62,16 @@ void setChecked(QTreeWidgetItem* row, bool checked)
 // texts (a duplicated engine) keep the catalogue's order.
 void sortRows(QList<QTreeWidgetItem*>& rows)
 {
-    std::stable_sort(rows.begin(), rows.end(),
-                     [](const QTreeWidgetItem* a, const QTreeWidgetItem* b) {
-                         return collateCompare(a->text(0), b->text(0)) < 0;
-                     });
+    // Each text is read once: reading it from a row copies it out of a variant every time.
+    std::vector<std::pair<QString, QTreeWidgetItem*>> keyed;
+    keyed.reserve(size_t(rows.size()));
+    for (QTreeWidgetItem* row : rows)
+        keyed.emplace_back(row->text(0), row);
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+        return collateCompare(a.first, b.first) < 0;
+    });
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        rows[i] = keyed[size_t(i)].second;
     for (QTreeWidgetItem* row : rows) {
         if (row->childCount() == 0)
             continue;
