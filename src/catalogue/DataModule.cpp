@@ -1,7 +1,10 @@
 #include "catalogue/DataModule.h"
 
 #include "catalogue/TableTextFormat.h"
+#include "platform/FileIO.h"
 #include "platform/ProgramFolder.h"
+
+#include <QFileInfo>
 
 #include <exception>
 
@@ -46,6 +49,11 @@ QString TDM::EnginesFile()
     return ProgramFolder::file(QStringLiteral("engines.dat"));
 }
 
+QString TDM::EnginesBackupFile()
+{
+    return ProgramFolder::file(QStringLiteral("engines.dat.bak"));
+}
+
 QString TDM::EnginesPersistentFile()
 {
     return ProgramFolder::file(QStringLiteral("engpriv.qmt"));
@@ -87,5 +95,14 @@ void TDM::LoadEngines()
 
 void TDM::SaveEngines()
 {
-    TableTextFormat::SaveToFile(SearchEnginesT, EnginesFile());
+    const QString path = EnginesFile();
+    // The copy is made only once the new contents are ready to replace the file, so a folder
+    // that cannot take the new file reports that, not the copy.
+    FileIO::writeAtomically(path, TableTextFormat::Write(SearchEnginesT), [&] {
+        if (m_enginesBackedUp)
+            return;
+        if (QFileInfo(path).isFile())
+            FileIO::writeAtomically(EnginesBackupFile(), FileIO::readAll(path));
+        m_enginesBackedUp = true;
+    });
 }

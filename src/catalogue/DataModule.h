@@ -20,15 +20,21 @@ public:
 
     // Empties the catalogue and reads engines.dat into it ("Cannot open file %s" when missing).
     void LoadEngines();
-    // Writes the catalogue to engines.dat.
+    // Writes the catalogue to engines.dat. The first save of a session first keeps the file as it
+    // was as engines.dat.bak (one generation), so that a catalogue read wrongly and saved can be
+    // brought back; if that copy cannot be written, engines.dat is left as it is.
     void SaveEngines();
 
     static QString EnginesFile();
+    static QString EnginesBackupFile();
     static QString EnginesPersistentFile();
     static QString SetsPersistentFile();
 
     MemTable SearchEnginesT;
     MemTable SetsT;
+
+private:
+    bool m_enginesBackedUp = false;
 };
 
 // Field positions of the catalogue, in file column order.

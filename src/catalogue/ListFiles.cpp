@@ -1,5 +1,6 @@
 #include "catalogue/ListFiles.h"
 
+#include "catalogue/CatalogueText.h"
 #include "platform/AppError.h"
 #include "platform/FileIO.h"
 #include "platform/ProgramFolder.h"
@@ -27,7 +28,10 @@ enum class LineEnd {
 class LineReader
 {
 public:
-    explicit LineReader(const QByteArray& bytes) : m_bytes(bytes) {}
+    explicit LineReader(const QByteArray& bytes)
+        : m_bytes(bytes), m_encoding(CatalogueText::encodingOf(bytes))
+    {
+    }
 
     LineEnd next(QString& line)
     {
@@ -38,20 +42,26 @@ public:
         }
         const qsizetype lf = m_bytes.indexOf('\n', m_pos);
         if (lf < 0) {
-            line = QString::fromUtf8(m_bytes.constData() + m_pos, size - m_pos);
+            line = decode(m_pos, size);
             m_pos = size;
             return LineEnd::EndOfData;
         }
         qsizetype end = lf;
         if (end > m_pos && m_bytes.at(end - 1) == '\r')
             --end;
-        line = QString::fromUtf8(m_bytes.constData() + m_pos, end - m_pos);
+        line = decode(m_pos, end);
         m_pos = lf + 1;
         return LineEnd::Break;
     }
 
 private:
+    QString decode(qsizetype from, qsizetype to) const
+    {
+        return CatalogueText::decode(QByteArrayView(m_bytes).sliced(from, to - from), m_encoding);
+    }
+
     const QByteArray& m_bytes;
+    CatalogueText::Encoding m_encoding;
     qsizetype m_pos = 0;
 };
 

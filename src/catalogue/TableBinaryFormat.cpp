@@ -1,5 +1,6 @@
 #include "catalogue/TableBinaryFormat.h"
 
+#include "catalogue/CatalogueText.h"
 #include "catalogue/MemTable.h"
 #include "platform/AppError.h"
 #include "platform/FileIO.h"
@@ -63,6 +64,57 @@ private:
     qsizetype m_pos = 0;
 };
 
+// Raised by a UTF-8 reading that meets a text which is not UTF-8.
+struct NotUtf8 {
+};
+
+// The records of data into records, each text decoded as encoding; a UTF-8 reading throws NotUtf8
+// at the first text that is not valid UTF-8. Throws AppError on a damaged file, after the records
+// read before the damage.
+void readRecords(const MemTable& table, const QByteArray& data, CatalogueText::Encoding encoding,
+                 std::vector<MemTable::Record>& records)
+{
+    Reader in(data);
+    if (data.size() < 4 || !data.startsWith(QByteArray::fromRawData(Signature, 4)))
+        throw AppError(QStringLiteral("Invalid stream format"));
+    in.bytes(4);
+    if (in.byte() != BeginOfList)
+        throw AppError(QStringLiteral("Invalid property value"));
+    // Our tables have fixed fields: a file that brings field definitions is not one of ours.
+    if (in.peek() != EndOfList)
+        throw AppError(QStringLiteral("Invalid property value"));
+    in.byte();
+    if (in.byte() != BeginOfList)
+        throw AppError(QStringLiteral("Invalid property value"));
+
+    while (in.peek() != EndOfList) {
+        MemTable::Record record = table.NewRecord();
+        for (int f = 0; f < table.FieldCount(); ++f) {
+            const MemTable::FieldDef& def = table.Field(f);
+            if (def.calculated)
+                continue;
+            if (def.type == MemTable::FieldType::Boolean) {
+                table.SetBoolean(record, f, in.byte() == uchar(True));
+                continue;
+            }
+            const uchar tag = in.byte();
+            qint64 length = 0;
+            if (tag == uchar(ShortText))
+                length = in.byte();
+            else if (tag == uchar(LongText))
+                length = in.uint32();
+            else
+                throw AppError(QStringLiteral("Invalid property value"));
+            const QByteArray text = in.bytes(length);
+            if (encoding == CatalogueText::Encoding::Utf8 && !CatalogueText::isValidUtf8(text))
+                throw NotUtf8{};
+            table.SetText(record, f, CatalogueText::decode(text, encoding));
+        }
+        records.push_back(std::move(record));
+    }
+    in.byte();
+}
+
 } // namespace
 
 namespace TableBinaryFormat
@@ -101,44 +153,15 @@ QByteArray Write(const MemTable& table)
 
 void Read(MemTable& table, const QByteArray& data)
 {
-    Reader in(data);
-    if (data.size() < 4 || !data.startsWith(QByteArray::fromRawData(Signature, 4)))
-        throw AppError(QStringLiteral("Invalid stream format"));
-    in.bytes(4);
-    if (in.byte() != BeginOfList)
-        throw AppError(QStringLiteral("Invalid property value"));
-    // Our tables have fixed fields: a file that brings field definitions is not one of ours.
-    if (in.peek() != EndOfList)
-        throw AppError(QStringLiteral("Invalid property value"));
-    in.byte();
-    if (in.byte() != BeginOfList)
-        throw AppError(QStringLiteral("Invalid property value"));
-
     std::vector<MemTable::Record> records;
     try {
-        while (in.peek() != EndOfList) {
-            MemTable::Record record = table.NewRecord();
-            for (int f = 0; f < table.FieldCount(); ++f) {
-                const MemTable::FieldDef& def = table.Field(f);
-                if (def.calculated)
-                    continue;
-                if (def.type == MemTable::FieldType::Boolean) {
-                    table.SetBoolean(record, f, in.byte() == uchar(True));
-                    continue;
-                }
-                const uchar tag = in.byte();
-                qint64 length = 0;
-                if (tag == uchar(ShortText))
-                    length = in.byte();
-                else if (tag == uchar(LongText))
-                    length = in.uint32();
-                else
-                    throw AppError(QStringLiteral("Invalid property value"));
-                table.SetText(record, f, QString::fromUtf8(in.bytes(length)));
-            }
-            records.push_back(std::move(record));
+        try {
+            readRecords(table, data, CatalogueText::Encoding::Utf8, records);
+        } catch (const NotUtf8&) {
+            // A file of the old platform: every text is read again in its code page.
+            records.clear();
+            readRecords(table, data, CatalogueText::Encoding::Windows1252, records);
         }
-        in.byte();
     } catch (...) {
         table.AppendAndPostMany(std::move(records));
         throw;

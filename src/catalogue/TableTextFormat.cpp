@@ -1,5 +1,6 @@
 #include "catalogue/TableTextFormat.h"
 
+#include "catalogue/CatalogueText.h"
 #include "catalogue/MemTable.h"
 #include "platform/AppError.h"
 #include "platform/FileIO.h"
@@ -103,8 +104,8 @@ QByteArray unescape(QByteArrayView value)
 
 bool isPrefixOf(QByteArrayView value, const char* word)
 {
-    return value.isEmpty() || (value.size() <= qsizetype(std::strlen(word)) &&
-                               qstrnicmp(value.constData(), word, value.size()) == 0);
+    return value.size() <= qsizetype(std::strlen(word)) &&
+           qstrnicmp(value.constData(), word, value.size()) == 0;
 }
 
 // Sort fields repeat a few names over and over (profiles, categories): equal values share one
@@ -112,19 +113,24 @@ bool isPrefixOf(QByteArrayView value, const char* word)
 class SharedNames
 {
 public:
+    explicit SharedNames(CatalogueText::Encoding encoding) : m_encoding(encoding) {}
+
+    QString decode(QByteArrayView bytes) const { return CatalogueText::decode(bytes, m_encoding); }
+
     QString get(QByteArrayView bytes)
     {
         // A key that borrows the bytes: looking up costs no copy.
         const auto it = m_names.constFind(QByteArray::fromRawData(bytes.data(), bytes.size()));
         if (it != m_names.cend())
             return *it;
-        QString text = QString::fromUtf8(bytes);
+        QString text = decode(bytes);
         if (m_names.size() < 4096)
             m_names.insert(bytes.toByteArray(), text);
         return text;
     }
 
 private:
+    CatalogueText::Encoding m_encoding;
     QHash<QByteArray, QString> m_names;
 };
 
@@ -189,18 +195,20 @@ void readRecord(const MemTable& table, QByteArrayView line, MemTable::Record& re
             view = value;
         if (def.type == MemTable::FieldType::Text) {
             if (view.contains('%'))
-                table.SetText(record, field, QString::fromUtf8(unescape(view)));
+                table.SetText(record, field, names.decode(unescape(view)));
             else if (table.IsSortField(field))
                 table.SetText(record, field, names.get(view));
             else
-                table.SetText(record, field, QString::fromUtf8(view));
+                table.SetText(record, field, names.decode(view));
+        } else if (view.isEmpty()) {
+            MemTable::SetNull(record, field); // a value of zero length leaves the field empty
         } else if (isPrefixOf(view, "false")) {
             table.SetBoolean(record, field, false);
         } else if (isPrefixOf(view, "true")) {
             table.SetBoolean(record, field, true);
         } else {
             throw AppError(QStringLiteral("'%1' is not a valid boolean value for field '%2'")
-                               .arg(QString::fromUtf8(view), def.name));
+                               .arg(names.decode(view), def.name));
         }
         field = nextField(field + 1);
     }
@@ -256,7 +264,7 @@ void Read(MemTable& table, const QByteArray& data)
     const char* p = data.constData();
     const char* end = p + data.size();
     bool header = true;
-    SharedNames names;
+    SharedNames names(CatalogueText::encodingOf(data));
     try {
         while (p < end) {
             while (p < end && isLineBreak(*p))

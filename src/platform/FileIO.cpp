@@ -21,11 +21,20 @@ QByteArray readAll(const QString& path)
 
 void writeAtomically(const QString& path, const QByteArray& data)
 {
+    writeAtomically(path, data, {});
+}
+
+void writeAtomically(const QString& path, const QByteArray& data,
+                     const std::function<void()>& beforeCommit)
+{
     // The flush is checked on its own: commit() of Qt 6.4 ignores a failed flush of the write
     // buffer (a full disk, a file size limit) and renames the cut file over the old one.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.flush() ||
-        !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.flush())
+        throw AppError(QStringLiteral("Cannot create file %1").arg(path));
+    if (beforeCommit)
+        beforeCommit(); // an error leaves the save uncommitted: QSaveFile drops it
+    if (!file.commit())
         throw AppError(QStringLiteral("Cannot create file %1").arg(path));
 }
 

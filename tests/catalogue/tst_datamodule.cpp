@@ -5,6 +5,7 @@
 #include "support/TestFiles.h"
 #include "support/Unprivileged.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -16,6 +17,8 @@ const QByteArray Catalogue =
     "\"Profile\",\"Category\",\"Engine\",\"URL\",\"Private\",\"Enabled\",\r\n"
     "\"THE WEB\",\"General\",\"One\",\"http://one/?q=+\",\"False\",\"True\",\r\n"
     "\"THE WEB\",\"General\",\"Two\",\"http://two/?q=+\",\"False\",\"False\"\r\n";
+const QByteArray Header =
+    "\"Profile\",\"Category\",\"Engine\",\"URL\",\"Private\",\"Enabled\",\r\n";
 
 QString message(const std::function<void()>& code)
 {
@@ -42,6 +45,10 @@ private Q_SLOTS:
     void damagedPersistentFile();
     void failedSavesKeepTheOldFile_data();
     void failedSavesKeepTheOldFile();
+    void windows1252CatalogueIsSavedAsUtf8();
+    void firstSaveOfASessionKeepsThePreviousCatalogue();
+    void noBackupWithoutAPreviousCatalogue();
+    void backupFailureLeavesTheCatalogue();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -171,6 +178,73 @@ void TestDataModule::failedSavesKeepTheOldFile()
     QVERIFY(outcome.threw);
     QCOMPARE(outcome.message, "Cannot create file " + target);
     QCOMPARE(readFile(target), QByteArray("old contents"));
+}
+
+void TestDataModule::windows1252CatalogueIsSavedAsUtf8()
+{
+    const QByteArray old =
+        "\"Profile\",\"Category\",\"Engine\",\"URL\",\"Private\",\"Enabled\",\r\n"
+        "\"\xFF\xFE\xC3(\xE9\",\"Caf\xE9\",\"\x80\",\"http://x/?q=+\",\"False\",\"True\"\r\n";
+    writeFile(path("engines.dat"), old);
+    TDM dm;
+    dm.LoadEngines();
+    QCOMPARE(dumpTable(dm.SearchEnginesT),
+             QStringList{
+                 QStringLiteral("\u00FF\u00FE\u00C3(\u00E9|Caf\u00E9|\u20AC|http://x/?q=+|F|T")});
+    dm.SaveEngines();
+    QCOMPARE(readFile(path("engines.dat")),
+             QByteArray("\"Profile\",\"Category\",\"Engine\",\"URL\",\"Private\",\"Enabled\",\r\n"
+                        "\"\xC3\xBF\xC3\xBE\xC3\x83(\xC3\xA9\",\"Caf\xC3\xA9\",\"\xE2\x82\xAC\","
+                        "\"http://x/?q=+\",\"False\",\"True\"\r\n"));
+    // Read again, the UTF-8 file gives the same texts.
+    TDM again;
+    again.LoadEngines();
+    QCOMPARE(dumpTable(again.SearchEnginesT), dumpTable(dm.SearchEnginesT));
+}
+
+void TestDataModule::firstSaveOfASessionKeepsThePreviousCatalogue()
+{
+    writeFile(path("engines.dat"), Catalogue);
+    {
+        TDM dm;
+        dm.LoadEngines();
+        dm.SearchEnginesT.EmptyTable();
+        dm.SaveEngines();
+        QCOMPARE(readFile(path("engines.dat.bak")), Catalogue);
+        QCOMPARE(readFile(path("engines.dat")), Header);
+        // Later saves of the same session keep the copy of what the session started with.
+        dm.LoadEngines();
+        dm.SaveEngines();
+        QCOMPARE(readFile(path("engines.dat.bak")), Catalogue);
+    }
+    // The next session keeps one generation: what the file held when it began.
+    TDM next;
+    next.LoadEngines();
+    next.SaveEngines();
+    QCOMPARE(readFile(path("engines.dat.bak")), Header);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden),
+             (QStringList{"engines.dat", "engines.dat.bak"}));
+}
+
+void TestDataModule::noBackupWithoutAPreviousCatalogue()
+{
+    TDM dm;
+    dm.SaveEngines();
+    QCOMPARE(readFile(path("engines.dat")), Header);
+    QVERIFY(!QFile::exists(path("engines.dat.bak")));
+    // The session's first save is over: its own file is not copied by the next one.
+    dm.SaveEngines();
+    QVERIFY(!QFile::exists(path("engines.dat.bak")));
+}
+
+void TestDataModule::backupFailureLeavesTheCatalogue()
+{
+    writeFile(path("engines.dat"), Catalogue);
+    QVERIFY(QDir(m_dir->path()).mkdir("engines.dat.bak")); // a copy cannot be written there
+    TDM dm;
+    QCOMPARE(message([&] { dm.SaveEngines(); }), "Cannot create file " + path("engines.dat.bak"));
+    QCOMPARE(readFile(path("engines.dat")), Catalogue);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"engines.dat"});
 }
 
 QTEST_GUILESS_MAIN(TestDataModule)

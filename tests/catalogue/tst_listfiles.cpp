@@ -92,6 +92,7 @@ private Q_SLOTS:
     void saveSets_data();
     void saveSets();
     void savedListsReadBackUnchanged();
+    void windows1252ListIsSavedAsUtf8();
     void saveFailureKeepsTheOldFile_data();
     void saveFailureKeepsTheOldFile();
     void removalFailureIsReported();
@@ -303,6 +304,12 @@ void TestListFiles::loadSites_data()
     QTest::newRow("UTF-8")
         << QByteArray("Caf\xc3\xa9 \xe2\x9c\x93\r\nhttps://example.org/\xc3\xbc\r\n")
         << Rows{{QStringLiteral("Café ✓"), QStringLiteral("https://example.org/ü")}};
+    // One line that is not UTF-8 makes the whole file Windows-1252, its first line too.
+    QTest::newRow("Windows-1252")
+        << QByteArray("\xC3\xA9\r\nhttps://example.org/\xFC\r\n\x93"
+                      "Caf\xE9\x94 \x80\x8D\r\nx\r\n")
+        << Rows{{QStringLiteral("\u00C3\u00A9"), QStringLiteral("https://example.org/\u00FC")},
+                {QStringLiteral("\u201CCaf\u00E9\u201D \u20AC\u008D"), "x"}};
     const QByteArray longName(5000, 'x');
     QTest::newRow("5000-character line")
         << longName + "\r\nU1\r\nN2\r\nU2\r\n"
@@ -350,6 +357,9 @@ void TestListFiles::loadSets_data()
     QTest::newRow("cut off in the names line")
         << QByteArray("S1\r\na,b\r\nx,y\r\nS2\r\nn") << Rows{two.at(0)};
     QTest::newRow("empty file") << QByteArray() << Rows{};
+    QTest::newRow("Windows-1252") << QByteArray("Caf\xE9\r\n\xE9,b\r\nhttp://\xFC,y\r\n")
+                                  << Rows{{QStringLiteral("Caf\u00E9"), QStringLiteral("\u00E9,b"),
+                                           QStringLiteral("http://\u00FC,y")}};
     const QByteArray longNames(5000, 'n');
     QTest::newRow("5000-character line")
         << "S1\r\n" + longNames + "\r\nx\r\nS2\r\n\r\n\r\n"
@@ -520,6 +530,15 @@ void TestListFiles::savedListsReadBackUnchanged()
     LoadSets(pub, setsRead, &combo);
     QCOMPARE(rowsOf(setsRead), sets);
     QCOMPARE(combo, (QStringList{sets.at(0).first(), sets.at(1).first(), longText}));
+}
+
+void TestListFiles::windows1252ListIsSavedAsUtf8()
+{
+    QVERIFY(writeFile(siteListPath(priv), QByteArray("Caf\xE9\r\nhttp://x/\x80\r\n")));
+    RowList list;
+    LoadSites(priv, list);
+    SaveSites(priv, list);
+    QCOMPARE(readFile(siteListPath(priv)), QByteArray("Caf\xC3\xA9\r\nhttp://x/\xE2\x82\xAC\r\n"));
 }
 
 void TestListFiles::saveFailureKeepsTheOldFile_data()

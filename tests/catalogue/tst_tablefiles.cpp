@@ -52,6 +52,8 @@ private Q_SLOTS:
     void binaryRead_data();
     void binaryRead();
     void binaryRoundTripSets();
+    void binaryReadsWindows1252_data();
+    void binaryReadsWindows1252();
 };
 
 void TestTableFiles::textWriteExact_data()
@@ -112,7 +114,17 @@ void TestTableFiles::textRead_data()
     QTest::newRow("boolean prefixes in any case")
         << Header +
                ",,,,\"t\",\"TRUE\"\r\n,,,,\"Tr\",\"f\"\r\n,,,,\"FALSE\",\"fA\"\r\n,,,,\"\",\"true\""
-        << QStringList{"~|~|~|~|T|T", "~|~|~|~|T|F", "~|~|~|~|F|F", "~|~|~|~|F|T"};
+        << QStringList{"~|~|~|~|T|T", "~|~|~|~|T|F", "~|~|~|~|F|F", "~|~|~|~|~|T"};
+    QTest::newRow("quoted empty booleans are null")
+        << Header + "\"P\",,,,\"\",\"\"" << QStringList{"P|~|~|~|~|~"};
+    // Bytes that are no UTF-8 make the whole file Windows-1252: the valid-looking C3 A9 too.
+    QTest::newRow("a file that is not UTF-8 is Windows-1252")
+        << Header + "\"\xFF\xFE\xC3(\xE9\",\"\x80\x81\x8D\x8F\x90\x9D\x9F\",\"\xC3\xA9\x93q\x94\""
+        << QStringList{QStringLiteral("\u00FF\u00FE\u00C3(\u00E9|\u20AC\u0081\u008D\u008F\u0090"
+                                      "\u009D\u0178|\u00C3\u00A9\u201Cq\u201D|~|~|~")};
+    QTest::newRow("a UTF-8 file stays UTF-8")
+        << Header + "\"\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\""
+        << QStringList{QStringLiteral("\u00E9\u20AC\U0001F600|~|~|~|~|~")};
     QTest::newRow("doubled quotes, commas, escapes")
         << Header + "\"a\"\"b\",\"c,d\",\"50%% %n\",\"x%cy%0z\""
         << QStringList{"a\"b|c,d|50% \n|x\ry|~|~"};
@@ -229,6 +241,36 @@ void TestTableFiles::binaryRead_data()
                                                  << "Stream read error" << 0;
     QTest::newRow("any byte but 0x09 reads false, trailing bytes ignored")
         << start + rec.left(12) + "\x01\x09" + QByteArray(1, '\0') + "junk" << QString() << 1;
+}
+
+void TestTableFiles::binaryReadsWindows1252_data()
+{
+    QTest::addColumn<QByteArray>("records");
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<QByteArray>("written"); // the record's line in engines.dat
+    // One engine record: Profile, Category, Engine and URL texts, then Private and Enabled.
+    QTest::newRow("one text not UTF-8 makes every text Windows-1252")
+        << QByteArray("\x06\x02\xC3\xA9\x06\x00\x06\x05\xFF\xFE\xC3(\xE9\x06\x02\x80\x81\x08\x09",
+                      19)
+        << QStringList{QStringLiteral("\u00C3\u00A9||\u00FF\u00FE\u00C3(\u00E9|\u20AC\u0081|F|T")}
+        << QByteArray("\"\xC3\x83\xC2\xA9\",\"\",\"\xC3\xBF\xC3\xBE\xC3\x83(\xC3\xA9\","
+                      "\"\xE2\x82\xAC\xC2\x81\",\"False\",\"True\"\r\n");
+    QTest::newRow("all texts UTF-8")
+        << QByteArray("\x06\x02\xC3\xA9\x06\x00\x06\x00\x06\x03\xE2\x82\xAC\x08\x09", 15)
+        << QStringList{QStringLiteral("\u00E9|||\u20AC|F|T")}
+        << QByteArray("\"\xC3\xA9\",\"\",\"\",\"\xE2\x82\xAC\",\"False\",\"True\"\r\n");
+}
+
+void TestTableFiles::binaryReadsWindows1252()
+{
+    QFETCH(QByteArray, records);
+    QFETCH(QStringList, expected);
+    QFETCH(QByteArray, written);
+    TDM dm;
+    TableBinaryFormat::Read(dm.SearchEnginesT,
+                            QByteArray("TPF0\x01\x00\x01", 7) + records + QByteArray(1, '\0'));
+    QCOMPARE(dumpTable(dm.SearchEnginesT), expected);
+    QCOMPARE(TableTextFormat::Write(dm.SearchEnginesT), Header + written);
 }
 
 void TestTableFiles::binaryRead()
