@@ -12,6 +12,7 @@ private Q_SLOTS:
     void init();
     void defaultsOfAFreshStore_data();
     void defaultsOfAFreshStore();
+    void everyKeyIsInTheDefaultsTable();
     void literalsCompareExactly_data();
     void literalsCompareExactly();
     void valuesComeBackExactly_data();
@@ -30,26 +31,71 @@ void TestSettings::init()
     qputenv("XDG_CONFIG_HOME", m_home->filePath("config").toUtf8());
 }
 
+namespace
+{
+
+const SettingKey* keyNamed(const QString& name)
+{
+    for (const SettingKey& key : Setting::All)
+        if (name == key.name)
+            return &key;
+    return nullptr;
+}
+
+} // namespace
+
 void TestSettings::defaultsOfAFreshStore_data()
 {
+    // Every key with what a missing value, or a text that is neither "true" nor "false", means:
+    // yes or no for the yes/no keys, the stand-in text for the others.
     QTest::addColumn<QString>("key");
-    QTest::addColumn<bool>("yes");
-    for (const SettingKey& key : Setting::All) {
-        if (key.testedLiteral)
-            QTest::newRow(key.name) << QString(key.name) << (QString(key.testedLiteral) == "false");
-    }
+    QTest::addColumn<QVariant>("meaning");
+    QTest::newRow("HideInTray") << "HideInTray" << QVariant(true);
+    QTest::newRow("OpenMax") << "OpenMax" << QVariant(false);
+    QTest::newRow("StayTop") << "StayTop" << QVariant(false);
+    QTest::newRow("QuickSearchBar") << "QuickSearchBar" << QVariant(true);
+    QTest::newRow("SearchCategories") << "SearchCategories" << QVariant(true);
+    QTest::newRow("EnableSounds") << "EnableSounds" << QVariant(false);
+    QTest::newRow("SearchCompWave") << "SearchCompWave" << QVariant(QString());
+    QTest::newRow("SetCompWave") << "SetCompWave" << QVariant(QString());
+    QTest::newRow("SetLaunch") << "SetLaunch" << QVariant(false);
+    QTest::newRow("SetName") << "SetName" << QVariant(QString());
+    QTest::newRow("AutoStart") << "AutoStart" << QVariant(true);
+    QTest::newRow("AutoUpdates") << "AutoUpdates" << QVariant(true);
+    QTest::newRow("StartWith") << "StartWith" << QVariant(QString("START PAGE"));
+    QTest::newRow("Default Profile") << "Default Profile" << QVariant(QString("THE WEB"));
+    QTest::newRow("CounterServer") << "CounterServer" << QVariant(QString());
+    QTest::newRow("SiteIsolation") << "SiteIsolation" << QVariant(false);
 }
 
 void TestSettings::defaultsOfAFreshStore()
 {
     QFETCH(QString, key);
-    QFETCH(bool, yes);
+    QFETCH(QVariant, meaning);
+    const SettingKey* k = keyNamed(key);
+    QVERIFY2(k, qPrintable(key));
     QCOMPARE(ReadSetting(key), QString());
-    for (const SettingKey& k : Setting::All)
-        if (key == k.name)
-            QCOMPARE(SettingIsYes(k), yes);
-    QCOMPARE(SettingText(Setting::StartWith), QString("START PAGE"));
-    QCOMPARE(SettingText(Setting::CounterServer), QString());
+    if (meaning.typeId() == QMetaType::Bool) {
+        QVERIFY(k->testedLiteral);
+        QCOMPARE(SettingIsYes(*k), meaning.toBool());
+        WriteSetting(key, "TRUE"); // not one of the two literals: the default again
+        QCOMPARE(SettingIsYes(*k), meaning.toBool());
+    } else {
+        QCOMPARE(k->testedLiteral, nullptr);
+        QCOMPARE(SettingText(*k), meaning.toString());
+    }
+}
+
+void TestSettings::everyKeyIsInTheDefaultsTable()
+{
+    QStringList names;
+    for (const SettingKey& key : Setting::All)
+        names << key.name;
+    QCOMPARE(names,
+             (QStringList{"HideInTray", "OpenMax", "StayTop", "QuickSearchBar", "SearchCategories",
+                          "EnableSounds", "SearchCompWave", "SetCompWave", "SetLaunch", "SetName",
+                          "AutoStart", "AutoUpdates", "StartWith", "Default Profile",
+                          "CounterServer", "SiteIsolation"}));
 }
 
 void TestSettings::literalsCompareExactly_data()
