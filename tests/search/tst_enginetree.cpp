@@ -1,4 +1,3 @@
-#include "catalogue/Collation.h"
 #include "catalogue/DataModule.h"
 #include "catalogue/TableDump.h"
 #include "platform/AppError.h"
@@ -17,6 +16,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMap>
 #include <QMenu>
 #include <QSignalSpy>
@@ -25,6 +25,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <clocale>
 #include <memory>
 
 namespace
@@ -349,12 +350,6 @@ void tst_EngineTree::treeOrderFollowsCollation()
             << "a|c|x|T";
     load(records);
 
-    auto collated = [](QStringList names) {
-        std::stable_sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
-            return collateCompare(a, b) < 0;
-        });
-        return names;
-    };
     auto childTexts = [](const QTreeWidgetItem* parent) {
         QStringList texts;
         for (int i = 0; i < parent->childCount(); ++i)
@@ -362,10 +357,12 @@ void tst_EngineTree::treeOrderFollowsCollation()
         return texts;
     };
     const QStringList engines = childTexts(findRow(*m_w->sites, "P/C"));
-    QCOMPARE(engines, collated(fileOrder));
-    QVERIFY(engines != fileOrder);
-    QCOMPARE(m_w->pane->profileNames(), collated({"P", "b", "B", "a"}));
-    QCOMPARE(childTexts(findRow(*m_w->sites, "a")), collated({"C", "c"}));
+    // The en_US.UTF-8 order of the test: lower case before upper case, accents after both,
+    // digits by character.
+    QCOMPARE(engines,
+             (QStringList{"10", "9", "a", "A", "\u00E4", "apple", "Apple", "b", "B", "Zed"}));
+    QCOMPARE(m_w->pane->profileNames(), (QStringList{"a", "b", "B", "P"}));
+    QCOMPARE(childTexts(findRow(*m_w->sites, "a")), (QStringList{"c", "C"}));
 }
 
 void tst_EngineTree::loadingNeitherSavesNorReacts()
@@ -852,6 +849,15 @@ void tst_EngineTree::look()
 
 int main(int argc, char** argv)
 {
+    // Orders are checked under a locale whose collation differs from character order. Qt has
+    // read the system locale before main() runs, so it is made the default locale as well.
+    qputenv("LC_ALL", "en_US.UTF-8");
+    if (!std::setlocale(LC_ALL, "en_US.UTF-8")) {
+        fprintf(stderr,
+                "The locale en_US.UTF-8 is missing: scripts/install-deps.sh generates it.\n");
+        return 1;
+    }
+    QLocale::setDefault(QLocale(QStringLiteral("en_US")));
     // Settings go to a folder of the test's own.
     QTemporaryDir home;
     qputenv("HOME", home.path().toUtf8());
