@@ -679,6 +679,11 @@ void TMainForm::clearStatusMemo()
     m_status->clearStatusMemo();
 }
 
+void TMainForm::addStatusMemoLine(const QString& line)
+{
+    m_status->W1StatusTextChange(line);
+}
+
 void TMainForm::setGaugeMaximum(int maximum)
 {
     m_status->setGaugeMaximum(maximum);

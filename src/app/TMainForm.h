@@ -104,6 +104,7 @@ public:
     void setTabImage(int slot, int index) override;
     void hideAllTabs() override;
     void clearStatusMemo() override;
+    void addStatusMemoLine(const QString& line) override;
     void setGaugeMaximum(int maximum) override;
     void setGaugePosition(int position) override;
     void setGaugeVisible(bool visible) override;

@@ -22,6 +22,8 @@ public:
     // Hides the tab of every slot; the page control itself stays as it is.
     virtual void hideAllTabs() = 0;
     virtual void clearStatusMemo() = 0;
+    // A line of the run's own at the top of the status memo, as the browsers' status texts go.
+    virtual void addStatusMemoLine(const QString& line) = 0;
 
     virtual void setGaugeMaximum(int maximum) = 0;
     virtual void setGaugePosition(int position) = 0;

@@ -1,5 +1,7 @@
 #include "search/SearchAddress.h"
 
+#include "browser/BrowserAddress.h"
+
 QString EncodeQuery(const QString& query)
 {
     static const char hex[] = "0123456789ABCDEF";
@@ -26,4 +28,16 @@ QString ComposeSearchAddress(const QString& urlTemplate, const QString& query)
     const QString before = plus < 0 ? QString() : urlTemplate.left(plus);
     const QString after = plus < 0 ? urlTemplate : urlTemplate.mid(plus + 1);
     return before + EncodeQuery(query) + after;
+}
+
+bool IsRunAddress(const QString& address)
+{
+    const QString scheme = BrowserAddressUrl(address).scheme();
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https");
+}
+
+QString NotRunAddressMemoLine(const QString& caption, const QString& address)
+{
+    return QStringLiteral("%1 not opened: only http and https addresses open here (%2)")
+        .arg(caption, address);
 }

@@ -2,6 +2,7 @@
 
 #include "platform/AppError.h"
 #include "platform/MessageBoxes.h"
+#include "search/QueryText.h"
 #include "search/SearchRun.h"
 #include "search/TSearchForm.h"
 #include "settings/SettingsStore.h"
@@ -76,8 +77,7 @@ void SearchEntryPoints::SearchPopupPopup()
         m_searchClipboardPM->setVisible(false);
         return;
     }
-    if (text.size() > 10)
-        text = text.left(7) + QStringLiteral("...");
+    text = QueryText::menuCaptionText(text);
     // A "&" of the text is shown as itself, not taken for a menu accelerator.
     text.replace(u'&', QStringLiteral("&&"));
     m_searchClipboardPM->setText(QStringLiteral("Search For '") + text + u'\'');

@@ -7,6 +7,7 @@
 #include "browser/WebBrowser.h"
 #include "catalogue/DataModule.h"
 #include "platform/MessageBoxes.h"
+#include "search/QueryText.h"
 #include "search/SearchAddress.h"
 #include "shell/CounterPing.h"
 
@@ -41,6 +42,10 @@ void SearchRun::SearchTheWebExecute()
         MessageBoxes::showInformation(m_parts.messageParent, emptyQueryMessage());
         return;
     }
+    if (QueryText::isTooLong(query)) {
+        MessageBoxes::showInformation(m_parts.messageParent, QueryText::tooLongMessage());
+        return;
+    }
 
     view.setTrayHint(QStringLiteral("Tavrilon-Preparing to search"));
     view.setStatusText(1, QString());
@@ -59,7 +64,14 @@ void SearchRun::SearchTheWebExecute()
         try {
             const QString address =
                 ComposeSearchAddress(engines.AsString(row, EngineField::URL), query);
-            m_parts.pool.OpenInSlot(address, engines.AsString(row, EngineField::Engine));
+            const QString engine = engines.AsString(row, EngineField::Engine);
+            if (!IsRunAddress(address)) {
+                // Counted as an address that could not be prepared, and named.
+                run.takeBackPage();
+                view.addStatusMemoLine(NotRunAddressMemoLine(engine, address));
+                continue;
+            }
+            m_parts.pool.OpenInSlot(address, engine);
         } catch (const std::exception&) {
             run.takeBackPage();
         }

@@ -28,6 +28,7 @@ public:
     void setTabImage(int slot, int index) override { images[slot] = index; }
     void hideAllTabs() override { ++tabHides; }
     void clearStatusMemo() override { ++memoClears; }
+    void addStatusMemoLine(const QString&) override {}
     void setGaugeMaximum(int maximum) override { gaugeMaximum = maximum; }
     void setGaugePosition(int position) override { gaugePosition = position; }
     void setGaugeVisible(bool visible) override { gaugeVisible = visible; }

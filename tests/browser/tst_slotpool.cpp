@@ -83,6 +83,7 @@ public:
     void setTabImage(int slot, int index) override { pool->setTabImage(slot, index); }
     void hideAllTabs() override { pool->hideAllTabs(); }
     void clearStatusMemo() override { status->clearStatusMemo(); }
+    void addStatusMemoLine(const QString& line) override { status->W1StatusTextChange(line); }
     void setGaugeMaximum(int maximum) override { status->setGaugeMaximum(maximum); }
     void setGaugePosition(int position) override { status->setGaugePosition(position); }
     void setGaugeVisible(bool visible) override { status->setGaugeVisible(visible); }

@@ -29,6 +29,7 @@ namespace
 struct Engine {
     QString profile, category, name;
     bool enabled;
+    QString url = {}; // empty: the test server's page named after the engine
 };
 
 const QString Query = QStringLiteral("C# & AT&T zürich");
@@ -46,6 +47,9 @@ private Q_SLOTS:
     void profileDifferingInCaseFindsNothing();
     void emptyClipboard();
     void moreThanThirtyEngines();
+    void onlyWebAddressesOpen();
+    void queryLength_data();
+    void queryLength();
     void barSearches();
     void barWithEmptyBoxDoesNothing();
     void dialogProfileChangeThenCancel();
@@ -85,7 +89,8 @@ void TestSearchRun::writeCatalogue(const QList<Engine>& engines)
 {
     QByteArray file = "\"Profile\",\"Category\",\"Engine\",\"URL\",\"Private\",\"Enabled\",\r\n";
     for (const Engine& e : engines) {
-        const QString url = m_server->urlText("/" + e.name + "?q=+&from=tavrilon");
+        const QString url =
+            e.url.isEmpty() ? m_server->urlText("/" + e.name + "?q=+&from=tavrilon") : e.url;
         file += QStringLiteral("\"%1\",\"%2\",\"%3\",\"%4\",\"False\",\"%5\",\r\n")
                     .arg(e.profile, e.category, e.name, url, e.enabled ? "True" : "False")
                     .toUtf8();
@@ -192,6 +197,63 @@ void TestSearchRun::moreThanThirtyEngines()
     QCOMPARE(m_server->requestCount("/e31"), 0);
 }
 
+void TestSearchRun::onlyWebAddressesOpen()
+{
+    writeCatalogue({{"THE WEB", "A", "a", true},
+                    {"THE WEB", "B", "js", true, "javascript:document.title='+'"},
+                    {"THE WEB", "C", "file", true, "file:///tmp/+"},
+                    {"THE WEB", "D", "d", true}});
+    TMainForm* form = start();
+    QGuiApplication::clipboard()->setText("x y");
+    form->SearchTheWebExecute();
+    QCOMPARE(form->PageControl1()->visibleTabCount(), 2);
+    QCOMPARE(form->PageControl1()->slotCaption(1), QString("a"));
+    QCOMPARE(form->PageControl1()->slotCaption(2), QString("d"));
+    QCOMPARE(form->accounting().expectedCount(), 2);
+    QCOMPARE(form->status()->statusMemoLines(),
+             (QStringList{"file not opened: only http and https addresses open here "
+                          "(file:///tmp/x%20y)",
+                          "js not opened: only http and https addresses open here "
+                          "(javascript:document.title='x%20y')"}));
+    QTRY_COMPARE_WITH_TIMEOUT(form->status()->statusText(1), QString("Downloaded 2/2"), 30000);
+    QCOMPARE(form->status()->statusText(0), QString("Idle"));
+    QStringList paths = searchedPaths();
+    std::sort(paths.begin(), paths.end());
+    QCOMPARE(paths, (QStringList{"/a?q=x%20y&from=tavrilon", "/d?q=x%20y&from=tavrilon"}));
+}
+
+void TestSearchRun::queryLength_data()
+{
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<bool>("opens");
+    // 2,001 UTF-16 units, but 2,000 characters: the last one is outside the basic plane.
+    QTest::newRow("2,000 characters open")
+        << QString(1999, u'q') + QStringLiteral("\U0001F600") << true;
+    QTest::newRow("2,001 characters are refused") << QString(2001, u'q') << false;
+}
+
+void TestSearchRun::queryLength()
+{
+    QFETCH(QString, query);
+    QFETCH(bool, opens);
+    writeCatalogue({{"THE WEB", "News", "a", true}});
+    TMainForm* form = start();
+    QGuiApplication::clipboard()->setText(query);
+    form->SearchTheWebExecute();
+    if (opens) {
+        QCOMPARE(m_messages, QStringList());
+        QTRY_COMPARE_WITH_TIMEOUT(form->status()->statusText(1), QString("Downloaded 1/1"), 30000);
+        QCOMPARE(searchedPaths().size(), 1);
+        return;
+    }
+    QCOMPARE(m_messages, QStringList{"Searched string is too long.\n\n"
+                                     "Please search for at most 2000 characters."});
+    QCOMPARE(form->PageControl1()->visibleTabCount(), 0);
+    QCOMPARE(form->accounting().expectedCount(), 0);
+    QVERIFY(m_server->waitForRequest("/halvoran/halvoran.nsf/TavrilonSearchCounter"));
+    QCOMPARE(searchedPaths(), QStringList());
+}
+
 void TestSearchRun::barSearches()
 {
     writeCatalogue({{"THE WEB", "News", "a", true}});
@@ -270,6 +332,12 @@ void TestSearchRun::searchMenuCaption_data()
                                          << "Search For '0123456789'";
     QTest::newRow("11 characters cut") << "0123456789A"
                                        << "Search For '0123456...'";
+    QTest::newRow("10 characters with one outside the basic plane whole")
+        << QStringLiteral("012345678\U0001F600")
+        << QStringLiteral("Search For '012345678\U0001F600'");
+    QTest::newRow("a cut never splits a character")
+        << QStringLiteral("012345\U0001F600789A")
+        << QStringLiteral("Search For '012345\U0001F600...'");
     QTest::newRow("ampersand shown as itself") << "AT&T"
                                                << "Search For 'AT&&T'";
     QTest::newRow("empty clipboard") << ""
