@@ -33,6 +33,10 @@ public:
     {
     }
 
+    // At most this many lines are left; a line that equals the one read before it in the same
+    // role (same field of a record) shares that text instead of holding a copy of its own.
+    qsizetype lineBound() const { return m_bytes.count('\n') + 1; }
+
     LineEnd next(QString& line)
     {
         const qsizetype size = m_bytes.size();
@@ -42,19 +46,27 @@ public:
         }
         const qsizetype lf = m_bytes.indexOf('\n', m_pos);
         if (lf < 0) {
-            line = decode(m_pos, size);
+            keep(line, m_pos, size);
             m_pos = size;
             return LineEnd::EndOfData;
         }
         qsizetype end = lf;
         if (end > m_pos && m_bytes.at(end - 1) == '\r')
             --end;
-        line = decode(m_pos, end);
+        keep(line, m_pos, end);
         m_pos = lf + 1;
         return LineEnd::Break;
     }
 
 private:
+    // line holds the text read last in its role: it is kept when the new one is the same.
+    void keep(QString& line, qsizetype from, qsizetype to) const
+    {
+        QString text = decode(from, to);
+        if (text != line)
+            line = std::move(text);
+    }
+
     QString decode(qsizetype from, qsizetype to) const
     {
         return CatalogueText::decode(QByteArrayView(m_bytes).sliced(from, to - from), m_encoding);
@@ -107,26 +119,35 @@ QString setListPath(const QString& status)
 void parseSiteList(const QByteArray& bytes, const QString& status, RowList& list)
 {
     LineReader reader(bytes);
+    list.reserveMore(int(reader.lineBound() / 2));
     QString name;
     QString address;
+    QStringList subItems;
     // A name that the data ends in, without its line break, is not a record.
     while (reader.next(name) == LineEnd::Break) {
         if (reader.next(address) == LineEnd::NoLine)
             break;
-        list.append(name, {address, status});
+        // Rows with the same sub-items share them.
+        if (subItems.size() != 2 || subItems.at(0) != address)
+            subItems = QStringList{address, status};
+        list.append(name, subItems);
     }
 }
 
 void parseSetList(const QByteArray& bytes, const QString& status, RowList& list, QStringList* combo)
 {
     LineReader reader(bytes);
+    list.reserveMore(int(reader.lineBound() / 3));
     QString name;
     QString names;
     QString addresses;
+    QStringList subItems;
     while (reader.next(name) == LineEnd::Break) {
         if (reader.next(names) == LineEnd::NoLine || reader.next(addresses) == LineEnd::NoLine)
             break;
-        list.append(name, {names, addresses, status});
+        if (subItems.size() != 3 || subItems.at(0) != names || subItems.at(1) != addresses)
+            subItems = QStringList{names, addresses, status};
+        list.append(name, subItems);
         if (combo)
             combo->append(name);
     }

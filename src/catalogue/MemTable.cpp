@@ -31,6 +31,46 @@ QString cutText(const QString& text, int size)
 
 } // namespace
 
+MemTable::Record::Record(const Record& other) : m_size(other.m_size)
+{
+    if (other.m_values) {
+        m_values = std::make_unique<Value[]>(m_size);
+        std::copy_n(other.m_values.get(), m_size, m_values.get());
+    }
+}
+
+MemTable::Record& MemTable::Record::operator=(const Record& other)
+{
+    if (this != &other)
+        *this = Record(other);
+    return *this;
+}
+
+void MemTable::Record::resize(size_t fieldCount)
+{
+    if (fieldCount == m_size)
+        return;
+    if (m_values) {
+        auto values = std::make_unique<Value[]>(fieldCount);
+        std::move(m_values.get(), m_values.get() + std::min(fieldCount, m_size), values.get());
+        m_values = std::move(values);
+    }
+    m_size = fieldCount;
+}
+
+MemTable::Value& MemTable::Record::edit(size_t field)
+{
+    if (!m_values)
+        m_values = std::make_unique<Value[]>(m_size);
+    return m_values[field];
+}
+
+const MemTable::Value& MemTable::Record::nullValue()
+{
+    static const Value null;
+    return null;
+}
+
 MemTable::MemTable(std::vector<FieldDef> fields, const QString& sortFields)
     : m_fields(std::move(fields))
 {
@@ -67,7 +107,7 @@ bool MemTable::AsBoolean(int row, int field) const
 
 void MemTable::SetText(Record& record, int field, const QString& text) const
 {
-    Value& v = record[size_t(field)];
+    Value& v = record.edit(size_t(field));
     v.text = cutText(text, m_fields[size_t(field)].size);
     v.isNull = false;
     v.flag = false;
@@ -75,7 +115,7 @@ void MemTable::SetText(Record& record, int field, const QString& text) const
 
 void MemTable::SetBoolean(Record& record, int field, bool value) const
 {
-    Value& v = record[size_t(field)];
+    Value& v = record.edit(size_t(field));
     v.text.clear();
     v.isNull = false;
     v.flag = value;
@@ -83,7 +123,8 @@ void MemTable::SetBoolean(Record& record, int field, bool value) const
 
 void MemTable::SetNull(Record& record, int field)
 {
-    record[size_t(field)] = Value{};
+    if (!record.allNull())
+        record.edit(size_t(field)) = Value{};
 }
 
 int MemTable::CompareKeys(const Record& a, const Record& b) const
@@ -151,10 +192,14 @@ void MemTable::AppendAndPostMany(std::vector<Record> records)
     }
     // Posting one by one into a sorted table puts each record after every record whose key is not
     // greater: exactly a stable sort of the old records followed by the new ones.
-    m_records.reserve(m_records.size() + records.size());
-    for (Record& r : records) {
+    for (Record& r : records)
         r.resize(m_fields.size());
-        m_records.push_back(std::move(r));
+    if (m_records.empty()) {
+        m_records = std::move(records); // a load into an emptied table: no second copy
+    } else {
+        m_records.reserve(m_records.size() + records.size());
+        for (Record& r : records)
+            m_records.push_back(std::move(r));
     }
     Sort();
 }
@@ -184,44 +229,50 @@ void MemTable::EmptyTable()
 
 void MemTable::Sort()
 {
-    if (m_sortFields.empty() || m_records.size() < 2) {
-        m_sorted = true;
+    m_sorted = true;
+    if (m_sortFields.empty() || m_records.size() < 2)
         return;
-    }
     // Rank the distinct values of each sort field once, so that sorting compares integers and
-    // the collator runs only over the few distinct names.
+    // the collator runs only over the few distinct names. A field whose values are all equal
+    // orders nothing and gets no ranks.
     const size_t n = m_records.size();
-    std::vector<std::vector<int>> ranks(m_sortFields.size(), std::vector<int>(n));
-    for (size_t k = 0; k < m_sortFields.size(); ++k) {
-        const size_t field = size_t(m_sortFields[k]);
+    std::vector<std::vector<int>> ranks;
+    for (const int sortField : m_sortFields) {
+        const size_t field = size_t(sortField);
         QHash<QString, int> distinctIndex;
         std::vector<QString> distinct;
-        std::vector<int> valueOf(n);
+        std::vector<int> rank(n); // first the value's distinct number, then its rank
         for (size_t i = 0; i < n; ++i) {
-            const QString& text = m_records[i][field].text;
+            const QString& text = std::as_const(m_records[i])[field].text;
             auto it = distinctIndex.constFind(text);
             if (it == distinctIndex.cend()) {
                 it = distinctIndex.insert(text, int(distinct.size()));
                 distinct.push_back(text);
             }
-            valueOf[i] = *it;
+            rank[i] = *it;
         }
+        if (distinct.size() < 2)
+            continue;
+        distinctIndex = {};
         std::vector<int> order(distinct.size());
         std::iota(order.begin(), order.end(), 0);
         std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
             return collateCompare(distinct[size_t(a)], distinct[size_t(b)]) < 0;
         });
         std::vector<int> rankOf(distinct.size());
-        int rank = 0;
+        int next = 0;
         for (size_t i = 0; i < order.size(); ++i) {
             if (i > 0 &&
                 collateCompare(distinct[size_t(order[i - 1])], distinct[size_t(order[i])]) != 0)
-                ++rank;
-            rankOf[size_t(order[i])] = rank;
+                ++next;
+            rankOf[size_t(order[i])] = next;
         }
-        for (size_t i = 0; i < n; ++i)
-            ranks[k][i] = rankOf[size_t(valueOf[i])];
+        for (int& r : rank)
+            r = rankOf[size_t(r)];
+        ranks.push_back(std::move(rank));
     }
+    if (ranks.empty())
+        return;
     std::vector<int> index(n);
     std::iota(index.begin(), index.end(), 0);
     std::stable_sort(index.begin(), index.end(), [&](int a, int b) {
@@ -230,12 +281,25 @@ void MemTable::Sort()
                 return r[size_t(a)] < r[size_t(b)];
         return false;
     });
-    std::vector<Record> sorted;
-    sorted.reserve(n);
-    for (int i : index)
-        sorted.push_back(std::move(m_records[size_t(i)]));
-    m_records = std::move(sorted);
-    m_sorted = true;
+    ranks = {};
+    // Move the records into their places cycle by cycle (place i takes record index[i]), without
+    // a second copy of the table.
+    for (size_t i = 0; i < n; ++i) {
+        if (size_t(index[i]) == i)
+            continue;
+        Record moving = std::move(m_records[i]);
+        size_t place = i;
+        for (;;) {
+            const size_t from = size_t(index[place]);
+            index[place] = int(place);
+            if (from == i) {
+                m_records[place] = std::move(moving);
+                break;
+            }
+            m_records[place] = std::move(m_records[from]);
+            place = from;
+        }
+    }
 }
 
 void MemTable::SetActive(bool active)

@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QStringView>
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 // A small in-memory table with fixed fields, kept in the sort order of its sort fields, with an
@@ -27,7 +28,35 @@ public:
         bool isNull = true;
         bool flag = false;
     };
-    using Record = std::vector<Value>;
+    // The values of one record, one per field. A record whose fields are all null holds no
+    // storage of its own, so that a table of many empty records stays small.
+    class Record
+    {
+    public:
+        Record() = default;
+        explicit Record(size_t fieldCount) : m_size(fieldCount) {}
+        Record(const Record& other);
+        Record(Record&& other) noexcept = default;
+        Record& operator=(const Record& other);
+        Record& operator=(Record&& other) noexcept = default;
+
+        size_t size() const { return m_size; }
+        void resize(size_t fieldCount);
+        // A null value for every field while the record holds none of its own.
+        const Value& operator[](size_t field) const
+        {
+            return m_values ? m_values[field] : nullValue();
+        }
+        // The field's value for changing it; makes the record's storage.
+        Value& edit(size_t field);
+        bool allNull() const { return !m_values; }
+
+    private:
+        static const Value& nullValue();
+
+        std::unique_ptr<Value[]> m_values;
+        size_t m_size = 0;
+    };
 
     // sortFields: field names separated by ";" (empty: the table keeps insertion order).
     MemTable(std::vector<FieldDef> fields, const QString& sortFields);

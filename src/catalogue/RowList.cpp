@@ -14,6 +14,11 @@ void RowList::append(const QString& caption, const QStringList& subItems)
     m_rows.append(Row{caption, subItems});
 }
 
+void RowList::reserveMore(int count)
+{
+    m_rows.reserve(m_rows.size() + count);
+}
+
 void RowList::clear()
 {
     m_rows.clear();

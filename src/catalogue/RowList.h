@@ -20,6 +20,8 @@ public:
     void append(const Row& row);
     void append(const QString& caption, const QStringList& subItems);
     void clear();
+    // Room for count more rows, so that appending them never copies the list.
+    void reserveMore(int count);
     int count() const;
     const Row& at(int index) const;
     Row& operator[](int index);

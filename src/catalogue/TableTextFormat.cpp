@@ -223,8 +223,8 @@ QByteArray Write(const MemTable& table)
 {
     qsizetype estimate = 128;
     for (int row = 0; row < table.RecordCount(); ++row)
-        for (const MemTable::Value& v : table.RecordAt(row))
-            estimate += v.text.size() + 12;
+        for (int f = 0; f < table.FieldCount(); ++f)
+            estimate += table.RecordAt(row)[size_t(f)].text.size() + 12;
     QByteArray out;
     out.reserve(estimate + estimate / 8);
     for (int f = 0; f < table.FieldCount(); ++f) {
@@ -261,6 +261,8 @@ QByteArray Write(const MemTable& table)
 void Read(MemTable& table, const QByteArray& data)
 {
     std::vector<MemTable::Record> records;
+    // At most one record a line: reserved at once, the list never grows by copying.
+    records.reserve(size_t(data.count('\n')) + 1);
     const char* p = data.constData();
     const char* end = p + data.size();
     bool header = true;
