@@ -33,10 +33,8 @@ QString cutText(const QString& text, int size)
 
 MemTable::Record::Record(const Record& other) : m_size(other.m_size)
 {
-    if (other.m_values) {
-        m_values = std::make_unique<Value[]>(m_size);
-        std::copy_n(other.m_values.get(), m_size, m_values.get());
-    }
+    store(other.m_stored);
+    std::copy_n(other.m_values.get(), m_stored, m_values.get());
 }
 
 MemTable::Record& MemTable::Record::operator=(const Record& other)
@@ -46,23 +44,40 @@ MemTable::Record& MemTable::Record::operator=(const Record& other)
     return *this;
 }
 
+// Storage for the first count fields, keeping the values of those that had it.
+void MemTable::Record::store(quint32 count)
+{
+    if (count == m_stored)
+        return;
+    std::unique_ptr<Value[]> values;
+    if (count > 0) {
+        values = std::make_unique<Value[]>(count);
+        std::move(m_values.get(), m_values.get() + std::min(count, m_stored), values.get());
+    }
+    m_values = std::move(values);
+    m_stored = count;
+}
+
 void MemTable::Record::resize(size_t fieldCount)
 {
-    if (fieldCount == m_size)
-        return;
-    if (m_values) {
-        auto values = std::make_unique<Value[]>(fieldCount);
-        std::move(m_values.get(), m_values.get() + std::min(fieldCount, m_size), values.get());
-        m_values = std::move(values);
-    }
-    m_size = fieldCount;
+    if (m_stored > fieldCount)
+        store(quint32(fieldCount));
+    m_size = quint32(fieldCount);
 }
 
 MemTable::Value& MemTable::Record::edit(size_t field)
 {
-    if (!m_values)
-        m_values = std::make_unique<Value[]>(m_size);
+    if (field >= m_stored)
+        store(m_size);
     return m_values[field];
+}
+
+void MemTable::Record::squeeze()
+{
+    quint32 used = m_stored;
+    while (used > 0 && m_values[used - 1].isNull)
+        --used;
+    store(used);
 }
 
 const MemTable::Value& MemTable::Record::nullValue()
@@ -123,7 +138,7 @@ void MemTable::SetBoolean(Record& record, int field, bool value) const
 
 void MemTable::SetNull(Record& record, int field)
 {
-    if (!record.allNull())
+    if (record.hasStorage(size_t(field)))
         record.edit(size_t(field)) = Value{};
 }
 

@@ -5,6 +5,7 @@
 #include <QStringView>
 #include <algorithm>
 #include <memory>
+#include <utility>
 #include <vector>
 
 // A small in-memory table with fixed fields, kept in the sort order of its sort fields, with an
@@ -28,34 +29,49 @@ public:
         bool isNull = true;
         bool flag = false;
     };
-    // The values of one record, one per field. A record whose fields are all null holds no
-    // storage of its own, so that a table of many empty records stays small.
+    // The values of one record, one per field. Only the fields up to the last one that was set
+    // have storage; a record whose fields are all null holds none, so that a table of many
+    // sparse records stays small.
     class Record
     {
     public:
         Record() = default;
-        explicit Record(size_t fieldCount) : m_size(fieldCount) {}
+        explicit Record(size_t fieldCount) : m_size(quint32(fieldCount)) {}
         Record(const Record& other);
-        Record(Record&& other) noexcept = default;
+        Record(Record&& other) noexcept
+            : m_values(std::move(other.m_values)), m_size(other.m_size),
+              m_stored(std::exchange(other.m_stored, 0))
+        {
+        }
         Record& operator=(const Record& other);
-        Record& operator=(Record&& other) noexcept = default;
+        Record& operator=(Record&& other) noexcept
+        {
+            m_values = std::move(other.m_values);
+            m_size = other.m_size;
+            m_stored = std::exchange(other.m_stored, 0);
+            return *this;
+        }
 
         size_t size() const { return m_size; }
         void resize(size_t fieldCount);
-        // A null value for every field while the record holds none of its own.
+        // A null value for a field without storage.
         const Value& operator[](size_t field) const
         {
-            return m_values ? m_values[field] : nullValue();
+            return field < m_stored ? m_values[field] : nullValue();
         }
-        // The field's value for changing it; makes the record's storage.
+        // The field's value for changing it; gives every field storage.
         Value& edit(size_t field);
-        bool allNull() const { return !m_values; }
+        bool hasStorage(size_t field) const { return field < m_stored; }
+        // Gives back the storage of the null fields after the last field that is not null.
+        void squeeze();
 
     private:
         static const Value& nullValue();
+        void store(quint32 count);
 
         std::unique_ptr<Value[]> m_values;
-        size_t m_size = 0;
+        quint32 m_size = 0;
+        quint32 m_stored = 0; // fields with storage: 0 or m_size, fewer after squeeze()
     };
 
     // sortFields: field names separated by ";" (empty: the table keeps insertion order).

@@ -282,6 +282,7 @@ void Read(MemTable& table, const QByteArray& data)
             }
             MemTable::Record record = table.NewRecord();
             readRecord(table, QByteArrayView(lineStart, p - lineStart), record, names);
+            record.squeeze(); // a line of few items keeps only what it holds
             records.push_back(std::move(record));
         }
     } catch (...) {
