@@ -19,13 +19,24 @@ bool isContinuation(uchar b)
 
 } // namespace
 
-namespace CatalogueText
+namespace
 {
 
-bool isValidUtf8(QByteArrayView bytes)
+// The number of LF bytes in a word of eight bytes, exactly.
+int lineFeedsIn(quint64 word)
+{
+    const quint64 x = word ^ 0x0A0A0A0A0A0A0A0AULL; // a zero byte where an LF was
+    const quint64 nonZero = ((x & 0x7F7F7F7F7F7F7F7FULL) + 0x7F7F7F7F7F7F7F7FULL) | x;
+    return __builtin_popcountll(~nonZero & 0x8080808080808080ULL);
+}
+
+// Checks UTF-8 and counts LF bytes in one pass; with lineFeeds null it stops at the first fault.
+bool validate(QByteArrayView bytes, qsizetype* lineFeeds)
 {
     const auto* p = reinterpret_cast<const uchar*>(bytes.data());
     const auto* end = p + bytes.size();
+    qsizetype feeds = 0;
+    bool valid = true;
     while (p < end) {
         // Catalogues are mostly ASCII: pass over it eight bytes at a time.
         while (end - p >= 8) {
@@ -33,12 +44,15 @@ bool isValidUtf8(QByteArrayView bytes)
             std::memcpy(&word, p, 8);
             if (word & 0x8080808080808080ULL)
                 break;
+            if (lineFeeds)
+                feeds += lineFeedsIn(word);
             p += 8;
         }
         if (p == end)
             break;
         const uchar b = *p;
-        if (b < 0x80) {
+        if (b < 0x80 || !valid) {
+            feeds += b == '\n';
             ++p;
             continue;
         }
@@ -58,17 +72,38 @@ bool isValidUtf8(QByteArrayView bytes)
                 min = 0x90; // overlong
             else if (b == 0xF4)
                 max = 0x8F; // above U+10FFFF
-        } else {
-            return false;
         }
-        if (end - p < length || p[1] < min || p[1] > max)
-            return false;
-        for (qsizetype i = 2; i < length; ++i)
-            if (!isContinuation(p[i]))
+        bool ok = length > 0 && end - p >= length && p[1] >= min && p[1] <= max;
+        for (qsizetype i = 2; ok && i < length; ++i)
+            ok = isContinuation(p[i]);
+        if (!ok) {
+            if (!lineFeeds)
                 return false;
+            valid = false; // only counting from here on
+            continue;
+        }
         p += length;
     }
-    return true;
+    if (lineFeeds)
+        *lineFeeds = feeds;
+    return valid;
+}
+
+} // namespace
+
+namespace CatalogueText
+{
+
+bool isValidUtf8(QByteArrayView bytes)
+{
+    return validate(bytes, nullptr);
+}
+
+FileScan scan(QByteArrayView file)
+{
+    qsizetype feeds = 0;
+    const bool utf8 = validate(file, &feeds);
+    return {utf8 ? Encoding::Utf8 : Encoding::Windows1252, feeds};
 }
 
 QString fromWindows1252(QByteArrayView bytes)
@@ -80,11 +115,6 @@ QString fromWindows1252(QByteArrayView bytes)
         *out++ = (b >= 0x80 && b <= 0x9F) ? HighControls[b - 0x80] : char16_t(b);
     }
     return text;
-}
-
-Encoding encodingOf(QByteArrayView file)
-{
-    return isValidUtf8(file) ? Encoding::Utf8 : Encoding::Windows1252;
 }
 
 QString decode(QByteArrayView bytes, Encoding encoding)

@@ -12,10 +12,15 @@ enum class Encoding { Utf8, Windows1252 };
 
 // Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF, no cut-off sequence.
 bool isValidUtf8(QByteArrayView bytes);
+// What a reader learns from one pass over a whole file: its encoding and its number of LF bytes
+// (a bound on its lines, so that a reader can make room for them at once).
+struct FileScan {
+    Encoding encoding;
+    qsizetype lineFeeds;
+};
+FileScan scan(QByteArrayView file);
 // Every byte is one character; the five bytes the code page leaves undefined (0x81, 0x8D, 0x8F,
 // 0x90, 0x9D) become the C1 control characters of the same value.
 QString fromWindows1252(QByteArrayView bytes);
-// The encoding a whole file is read in.
-Encoding encodingOf(QByteArrayView file);
 QString decode(QByteArrayView bytes, Encoding encoding);
 } // namespace CatalogueText

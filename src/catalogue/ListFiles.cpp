@@ -29,13 +29,13 @@ class LineReader
 {
 public:
     explicit LineReader(const QByteArray& bytes)
-        : m_bytes(bytes), m_encoding(CatalogueText::encodingOf(bytes))
+        : m_bytes(bytes), m_scan(CatalogueText::scan(bytes))
     {
     }
 
     // At most this many lines are left; a line that equals the one read before it in the same
     // role (same field of a record) shares that text instead of holding a copy of its own.
-    qsizetype lineBound() const { return m_bytes.count('\n') + 1; }
+    qsizetype lineBound() const { return m_scan.lineFeeds + 1; }
 
     LineEnd next(QString& line)
     {
@@ -69,11 +69,12 @@ private:
 
     QString decode(qsizetype from, qsizetype to) const
     {
-        return CatalogueText::decode(QByteArrayView(m_bytes).sliced(from, to - from), m_encoding);
+        return CatalogueText::decode(QByteArrayView(m_bytes).sliced(from, to - from),
+                                     m_scan.encoding);
     }
 
     const QByteArray& m_bytes;
-    CatalogueText::Encoding m_encoding;
+    CatalogueText::FileScan m_scan;
     qsizetype m_pos = 0;
 };
 

@@ -260,13 +260,14 @@ QByteArray Write(const MemTable& table)
 
 void Read(MemTable& table, const QByteArray& data)
 {
+    const CatalogueText::FileScan scan = CatalogueText::scan(data);
     std::vector<MemTable::Record> records;
     // At most one record a line: reserved at once, the list never grows by copying.
-    records.reserve(size_t(data.count('\n')) + 1);
+    records.reserve(size_t(scan.lineFeeds) + 1);
     const char* p = data.constData();
     const char* end = p + data.size();
     bool header = true;
-    SharedNames names(CatalogueText::encodingOf(data));
+    SharedNames names(scan.encoding);
     try {
         while (p < end) {
             while (p < end && isLineBreak(*p))

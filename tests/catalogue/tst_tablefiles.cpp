@@ -1,4 +1,5 @@
 #include "TableDump.h"
+#include "catalogue/CatalogueText.h"
 #include "catalogue/DataModule.h"
 #include "catalogue/TableBinaryFormat.h"
 #include "catalogue/TableTextFormat.h"
@@ -52,6 +53,8 @@ private Q_SLOTS:
     void binaryRead_data();
     void binaryRead();
     void binaryRoundTripSets();
+    void fileScan_data();
+    void fileScan();
     void binaryReadsWindows1252_data();
     void binaryReadsWindows1252();
 };
@@ -241,6 +244,37 @@ void TestTableFiles::binaryRead_data()
                                                  << "Stream read error" << 0;
     QTest::newRow("any byte but 0x09 reads false, trailing bytes ignored")
         << start + rec.left(12) + "\x01\x09" + QByteArray(1, '\0') + "junk" << QString() << 1;
+}
+
+void TestTableFiles::fileScan_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<bool>("utf8");
+    QTest::addColumn<int>("lineFeeds");
+    QTest::newRow("empty") << QByteArray() << true << 0;
+    QTest::newRow("LFs across eight-byte words")
+        << QByteArray("ab\ncdefgh\n\n\r\nijklmnop\nq\n") << true << 6;
+    QTest::newRow("two to four bytes")
+        << QByteArray("\xC3\xA9\n\xE2\x82\xAC\n\xF0\x9F\x98\x80\n") << true << 3;
+    QTest::newRow("Windows-1252: LFs counted past the first fault")
+        << QByteArray("\n\xE9\n\x80\x93\nabcdefghijklmnop\n\xFF") << false << 4;
+    QTest::newRow("overlong") << QByteArray("\xC0\xAF") << false << 0;
+    QTest::newRow("overlong of three") << QByteArray("\xE0\x80\xAF") << false << 0;
+    QTest::newRow("surrogate") << QByteArray("\xED\xA0\x80") << false << 0;
+    QTest::newRow("above U+10FFFF") << QByteArray("\xF4\x90\x80\x80") << false << 0;
+    QTest::newRow("cut off at the end") << QByteArray("x\n\xE2\x82") << false << 1;
+    QTest::newRow("continuation byte alone") << QByteArray("\x80\n") << false << 1;
+}
+
+void TestTableFiles::fileScan()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(bool, utf8);
+    QFETCH(int, lineFeeds);
+    const CatalogueText::FileScan scan = CatalogueText::scan(file);
+    QCOMPARE(scan.encoding == CatalogueText::Encoding::Utf8, utf8);
+    QCOMPARE(scan.lineFeeds, qsizetype(lineFeeds));
+    QCOMPARE(CatalogueText::isValidUtf8(file), utf8);
 }
 
 void TestTableFiles::binaryReadsWindows1252_data()
