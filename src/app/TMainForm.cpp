@@ -6,6 +6,7 @@
 #include "browser/SlotPool.h"
 #include "browser/StatusDisplay.h"
 #include "browser/WebBrowser.h"
+#include "browser/WindowPlacementKeeper.h"
 #include "catalogue/DataModule.h"
 #include "editing/TEngOrganizeForm.h"
 #include "platform/AppError.h"
@@ -75,6 +76,13 @@ TMainForm::TMainForm(TSplashForm* splash) : QMainWindow(nullptr), m_splash(splas
     m_hotKeys = new GlobalHotKeys(this);
     connect(m_hotKeys, &GlobalHotKeys::hotKeyPressed, this, [this](int) { HotKeyPressed(); });
     connect(m_pool, &SlotPool::statusTextChange, m_status, &StatusDisplay::W1StatusTextChange);
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
+        try {
+            WindowPlacementKeeper::save(*this);
+        } catch (const AppError& e) {
+            MessageBoxes::showError(this, e.message());
+        }
+    });
 }
 
 TMainForm::~TMainForm()
@@ -197,6 +205,9 @@ void TMainForm::buildMenus()
     edit->addAction(action("EditCut1"));
     edit->addAction(action("EditCopy1"));
     edit->addAction(action("EditPaste1"));
+    edit->addSeparator();
+    edit->addAction(m_commands->CopyPageAddress());
+    edit->addAction(m_commands->FindInPage());
 
     QMenu* view = bar->addMenu(QStringLiteral("&View"));
     view->addAction(action("ViewSearchCategories"));
@@ -205,6 +216,9 @@ void TMainForm::buildMenus()
     QMenu* act = bar->addMenu(QStringLiteral("&Action"));
     for (QAction* a : {m_commands->GoBack(), m_commands->GoForward(), m_commands->Refresh(),
                        m_commands->Stop(), m_commands->StopAll(), m_commands->CloseAll()})
+        act->addAction(a);
+    act->addSeparator();
+    for (QAction* a : {m_commands->CloseTab(), m_commands->NextTab(), m_commands->PreviousTab()})
         act->addAction(a);
 
     QMenu* tools = bar->addMenu(QStringLiteral("&Tools"));
@@ -295,6 +309,7 @@ void TMainForm::buildCentralArea()
     outer->addWidget(m_splitter1);
 
     auto* middle = new QSplitter(Qt::Horizontal, m_splitter1);
+    middle->setObjectName(QStringLiteral("PaneSplitter"));
     m_panelWWWLeft = new QWidget(middle);
     m_panelWWWLeft->setObjectName(QStringLiteral("PanelWWWLeft"));
     m_panelWWWLeft->setMinimumWidth(105);
@@ -412,6 +427,7 @@ void TMainForm::registerHotKeys()
 void TMainForm::FormCreate()
 {
     try {
+        WindowPlacementKeeper::restore(*this);
         m_helpFile = HelpFile::path();
         if (m_splash) {
             m_splash->setProgress(50);

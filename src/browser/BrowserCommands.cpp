@@ -1,5 +1,6 @@
 #include "browser/BrowserCommands.h"
 
+#include "browser/FindBar.h"
 #include "browser/RunAccounting.h"
 #include "browser/SlotPool.h"
 #include "browser/TFileForm.h"
@@ -7,6 +8,8 @@
 #include "browser/WebBrowser.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -35,7 +38,31 @@ BrowserCommands::BrowserCommands(SlotPool& pool, RunAccounting& accounting, QWid
     // Nothing to act on before a run has opened pages.
     EnableBrowserActions(false);
 
+    m_findBar = new FindBar(m_pool);
+    m_closeTab = makeAction("CloseTab", QStringLiteral("Close &Tab"), nullptr);
+    m_closeTab->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
+    connect(m_closeTab, &QAction::triggered, &m_pool, &SlotPool::closeCurrentTab);
+    m_nextTab = makeAction("NextTab", QStringLiteral("&Next Tab"), nullptr);
+    m_nextTab->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_PageDown)});
+    connect(m_nextTab, &QAction::triggered, this, [this] { m_pool.showNeighbourTab(1); });
+    m_previousTab = makeAction("PreviousTab", QStringLiteral("&Previous Tab"), nullptr);
+    // Shift+Tab reaches the program as Backtab.
+    m_previousTab->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab),
+                                 QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab),
+                                 QKeySequence(Qt::CTRL | Qt::Key_PageUp)});
+    connect(m_previousTab, &QAction::triggered, this, [this] { m_pool.showNeighbourTab(-1); });
+    m_findInPage = makeAction("FindInPage", QStringLiteral("&Find in Page..."), nullptr);
+    m_findInPage->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    connect(m_findInPage, &QAction::triggered, m_findBar, &FindBar::open);
+    m_copyPageAddress = makeAction("CopyPageAddress", QStringLiteral("Copy Page Address"),
+                                   &BrowserCommands::CopyPageAddressExecute);
+    for (QAction* action : {m_closeTab, m_nextTab, m_previousTab, m_findInPage})
+        action->setShortcutContext(Qt::WindowShortcut);
+    m_dialogParent->addActions({m_closeTab, m_nextTab, m_previousTab, m_findInPage});
+
     connect(&m_pool, &SlotPool::allTabsClosed, this, &BrowserCommands::allTabsClosed);
+    connect(&m_pool, &SlotPool::linkToNewTab, this, &BrowserCommands::openLinkInNewTab);
 }
 
 QAction* BrowserCommands::makeAction(const char* name, const QString& caption,
@@ -43,7 +70,8 @@ QAction* BrowserCommands::makeAction(const char* name, const QString& caption,
 {
     auto* action = new QAction(caption, this);
     action->setObjectName(QString::fromLatin1(name));
-    connect(action, &QAction::triggered, this, handler);
+    if (handler)
+        connect(action, &QAction::triggered, this, handler);
     return action;
 }
 
@@ -140,6 +168,27 @@ void BrowserCommands::CloseAllExecute()
 {
     m_pool.CloseAll();
     EnableBrowserActions(false);
+}
+
+void BrowserCommands::openLinkInNewTab(const QUrl& url)
+{
+    const QString address = url.toString();
+    m_accounting.requestNewWindow(m_pool.visibleTabCount());
+    const int slot = m_accounting.beginSinglePage(m_pool.activeSlot(), address);
+    if (slot > SlotPool::SlotCount) {
+        m_accounting.reportNoFreeSlot();
+    } else {
+        m_pool.OpenInSlot(address, address);
+        m_pool.show();
+    }
+    m_accounting.endSinglePage();
+}
+
+void BrowserCommands::CopyPageAddressExecute()
+{
+    if (const int slot = frontSlot())
+        QGuiApplication::clipboard()->setText(
+            m_pool.slotAddress(slot).toString(QUrl::FullyEncoded));
 }
 
 void BrowserCommands::allTabsClosed()

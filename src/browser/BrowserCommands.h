@@ -2,15 +2,19 @@
 
 #include <QObject>
 
+class FindBar;
 class QAction;
+class QUrl;
 class QWidget;
 class RunAccounting;
 class SlotPool;
 
 // The browsing commands of the main window: navigation in the tab in front, Stop All, Close All,
-// and opening a single web page or local file in the current or a new tab. The window puts the
-// actions into its menus, toolbar and tray menu. An action executed from code (trigger()) runs
-// its handler only while it is enabled.
+// and opening a single web page or local file in the current or a new tab; closing and switching
+// tabs from the keyboard, finding in the page, copying its address, and the links a page opens in
+// a new tab. The window puts the actions into its menus, toolbar and tray menu; the keyboard ones
+// are added to the window itself, so that their shortcuts work wherever the focus is. An action
+// executed from code (trigger()) runs its handler only while it is enabled.
 class BrowserCommands : public QObject
 {
     Q_OBJECT
@@ -28,6 +32,13 @@ public:
     QAction* OpenFile() const { return m_openFile; }
     QAction* NewWndOpenWebPage() const { return m_newWndOpenWebPage; }
     QAction* NewWndOpenFile() const { return m_newWndOpenFile; }
+    // Ctrl+W, Ctrl+Tab / Ctrl+PgDown, Ctrl+Shift+Tab / Ctrl+PgUp, Ctrl+F.
+    QAction* CloseTab() const { return m_closeTab; }
+    QAction* NextTab() const { return m_nextTab; }
+    QAction* PreviousTab() const { return m_previousTab; }
+    QAction* FindInPage() const { return m_findInPage; }
+    QAction* CopyPageAddress() const { return m_copyPageAddress; }
+    FindBar* findBar() const { return m_findBar; }
 
     // Stop, StopAll, CloseAll, GoBack, GoForward and Refresh together.
     void EnableBrowserActions(bool enabled);
@@ -44,6 +55,10 @@ public:
     void NewWndOpenFileExecute();
     void StopAllExecute();
     void CloseAllExecute();
+    // Opens a link as a single page in the next free slot, as "in New Window" does; with every
+    // slot in use, says so in the status bar.
+    void openLinkInNewTab(const QUrl& url);
+    void CopyPageAddressExecute();
 
 private:
     QAction* makeAction(const char* name, const QString& caption,
@@ -67,4 +82,10 @@ private:
     QAction* m_openFile;
     QAction* m_newWndOpenWebPage;
     QAction* m_newWndOpenFile;
+    QAction* m_closeTab;
+    QAction* m_nextTab;
+    QAction* m_previousTab;
+    QAction* m_findInPage;
+    QAction* m_copyPageAddress;
+    FindBar* m_findBar;
 };

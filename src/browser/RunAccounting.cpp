@@ -1,5 +1,6 @@
 #include "browser/RunAccounting.h"
 
+#include "browser/PageFailure.h"
 #include "browser/RunStatusView.h"
 #include "settings/SettingsStore.h"
 
@@ -23,6 +24,11 @@ bool RunAccounting::awaitingPage(int slot) const
     return validSlot(slot) && m_awaiting[slot];
 }
 
+QString RunAccounting::failure(int slot) const
+{
+    return validSlot(slot) ? m_failure[slot] : QString();
+}
+
 void RunAccounting::startRun(const QString& kind)
 {
     m_runKind = kind;
@@ -31,11 +37,15 @@ void RunAccounting::startRun(const QString& kind)
     for (int slot = 1; slot <= SlotCount; ++slot) {
         m_tabImage[slot] = 0;
         m_awaiting[slot] = false;
+        m_inRun[slot] = false;
+        m_failure[slot].clear();
         m_view.setTabImage(slot, 0);
     }
     m_downloaded = 0;
     m_currentSlot = 0;
     m_expected = 0;
+    m_opened = 0;
+    m_notOpened.clear();
 }
 
 int RunAccounting::addPage()
@@ -43,6 +53,7 @@ int RunAccounting::addPage()
     ++m_currentSlot;
     if (validSlot(m_currentSlot)) {
         ++m_expected;
+        ++m_opened;
         if (m_runKind == SearchKind)
             m_view.setGaugeMaximum(m_expected);
     }
@@ -53,7 +64,9 @@ void RunAccounting::takeBackPage()
 {
     if (validSlot(m_currentSlot)) {
         m_awaiting[m_currentSlot] = false;
+        m_inRun[m_currentSlot] = false;
         --m_expected;
+        --m_opened;
         if (m_runKind == SearchKind)
             m_view.setGaugeMaximum(m_expected);
     }
@@ -75,26 +88,80 @@ int RunAccounting::beginSinglePage(int activeSlot, const QString& address)
         slot = activeSlot;
     m_currentSlot = slot;
     // With all 30 tabs in use a new-window page opens nothing, so nothing is expected of it.
-    if (validSlot(slot))
+    if (validSlot(slot)) {
         m_expected = 1;
+        // The page is a run of its own: only it can fail in it.
+        m_inRun.fill(false);
+    }
     m_view.setTrayHint(QStringLiteral("Tavrilon-Opening ") + address);
     return slot;
 }
 
-void RunAccounting::slotOpened(int slot)
+void RunAccounting::reportNoFreeSlot()
+{
+    m_view.setStatusText(1, QStringLiteral("All 30 tabs are in use: close one to open the link."));
+}
+
+void RunAccounting::slotOpened(int slot, const QString& caption)
 {
     if (!validSlot(slot))
         return;
     m_tabImage[slot] = 0;
     m_awaiting[slot] = true;
+    m_inRun[slot] = true;
+    m_failure[slot].clear();
+    m_caption[slot] = caption;
     m_view.setTabImage(slot, 0);
 }
 
-void RunAccounting::NavigateComplete(int slot)
+void RunAccounting::pageNotOpened(const QString& caption)
 {
-    if (!validSlot(slot) || m_expected < slot || !m_awaiting[slot])
+    m_notOpened << caption;
+}
+
+QString RunAccounting::pagesNotOpenedLine(const QString& what) const
+{
+    if (m_notOpened.isEmpty())
+        return QString();
+    return QStringLiteral("%1 %2; %3 opened; not opened: %4")
+        .arg(m_opened + m_notOpened.size())
+        .arg(what)
+        .arg(m_opened)
+        .arg(m_notOpened.join(QStringLiteral(", ")));
+}
+
+void RunAccounting::NavigateComplete(int slot, const QString& failure)
+{
+    if (!validSlot(slot))
         return;
-    PageDownloaded(slot);
+    const bool counted = m_expected >= slot && m_awaiting[slot];
+    if (!failure.isEmpty()) {
+        m_failure[slot] = failure;
+        if (!counted)
+            markFailed(slot, failure);
+    } else if (!m_failure[slot].isEmpty()) {
+        // A good page replaced the failed one (a link followed from an error page).
+        m_failure[slot].clear();
+        if (!counted && m_tabImage[slot] == 2) {
+            m_tabImage[slot] = 1;
+            m_view.setTabImage(slot, 1);
+        }
+    }
+    if (counted)
+        PageDownloaded(slot);
+}
+
+void RunAccounting::pageStopped(int slot)
+{
+    if (validSlot(slot))
+        markFailed(slot, PageFailure::stopped());
+}
+
+void RunAccounting::markFailed(int slot, const QString& failure)
+{
+    m_failure[slot] = failure;
+    m_tabImage[slot] = 2;
+    m_view.setTabImage(slot, 2);
 }
 
 void RunAccounting::PageDownloaded(int slot)
@@ -104,9 +171,9 @@ void RunAccounting::PageDownloaded(int slot)
     m_view.setStatusText(1, QStringLiteral("Downloaded ") + counts);
     m_view.setTrayHint(QStringLiteral("Tavrilon-Downloaded (") + counts);
     if (validSlot(slot)) {
-        m_tabImage[slot] = 1;
+        m_tabImage[slot] = finishedImage(slot);
         m_awaiting[slot] = false;
-        m_view.setTabImage(slot, 1);
+        m_view.setTabImage(slot, m_tabImage[slot]);
     }
     if (m_downloaded > m_expected)
         m_downloaded = m_expected;
@@ -121,13 +188,34 @@ void RunAccounting::CompleteRun()
     m_view.setTrayHint(QStringLiteral("Tavrilon-Idle"));
     m_view.resetTrayIcon();
     m_view.showMainWindow();
+    reportFailures();
     m_downloaded = 0;
     m_expected = 0;
     // Pages of the ended run that finish later belong to no run.
     m_awaiting.fill(false);
+    m_inRun.fill(false);
     m_view.setGaugeVisible(false);
     m_view.setStopActionsEnabled(false);
     playCompletionSound();
+}
+
+void RunAccounting::reportFailures()
+{
+    int pages = 0;
+    QStringList failed;
+    for (int slot = 1; slot <= SlotCount; ++slot) {
+        if (!m_inRun[slot])
+            continue;
+        ++pages;
+        if (!m_failure[slot].isEmpty())
+            failed << PageFailure::summaryEntry(m_caption[slot], m_failure[slot]);
+    }
+    if (failed.isEmpty())
+        return;
+    m_view.addStatusMemoLine(QStringLiteral("%1 of %2 pages failed: %3")
+                             .arg(failed.size())
+                             .arg(pages)
+                             .arg(failed.join(QStringLiteral(", "))));
 }
 
 void RunAccounting::playCompletionSound()
@@ -170,6 +258,7 @@ void RunAccounting::closeSlot(int slot)
     if (m_expected > 0)
         --m_expected;
     m_awaiting[slot] = false;
+    m_inRun[slot] = false;
     m_view.setStatusText(1, QString());
     // Closing the last outstanding page leaves nothing to wait for: the run is complete.
     if (inRun && m_expected > 0 && m_downloaded >= m_expected)

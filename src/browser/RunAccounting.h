@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <array>
 
 class RunStatusView;
@@ -15,6 +16,10 @@ class RunStatusView;
 // Two rules keep the counts honest: only pages that were really opened (slots 1..30) are
 // expected, and a slot's page counts once per opening, so a redirect or a followed link in one
 // tab cannot complete a run early. Stop All forces completion and always counts.
+//
+// A page that fails (an error status, a network error, stopped by the user) counts as finished
+// like any other, but its tab shows the failure image and keeps the reason; a run that completes
+// with failures names them in the status memo.
 class RunAccounting
 {
 public:
@@ -34,8 +39,10 @@ public:
     // The number of visible tabs captured by an "in New Window" command, or 0.
     int NewWindowBase() const { return m_newWindowBase; }
     void setNewWindowBase(int base) { m_newWindowBase = base; }
-    // The image the slot's tab shows: 0 loading, 1 finished.
+    // The image the slot's tab shows: 0 loading, 1 finished, 2 failed.
     int tabImage(int slot) const;
+    // Why the slot's page failed, or empty while it has not.
+    QString failure(int slot) const;
     // The slot's page is opened and not yet counted in the current run.
     bool awaitingPage(int slot) const;
 
@@ -56,17 +63,30 @@ public:
     // Prepares a single page: chooses its slot (after the new-window base when one is pending,
     // else activeSlot, else slot 1), puts it in CurrentSlot and expects one page. Returns the slot.
     int beginSinglePage(int activeSlot, const QString& address);
+    // A link for a new tab found every slot in use: says so in status bar panel 1.
+    void reportNoFreeSlot();
     // Called after every single-page command, also a cancelled one.
     void endSinglePage() { m_newWindowBase = 0; }
 
     // OpenInSlot has opened a page in the slot: its tab shows loading and the page is awaited.
-    void slotOpened(int slot);
-    // The slot's browser finished a navigation. Counts it when it is the awaited page of a slot the
-    // current run expects; anything else is ignored.
-    void NavigateComplete(int slot);
+    // The caption names the page in the run's failure summary.
+    void slotOpened(int slot, const QString& caption = QString());
+    // OpenInSlot was given a page of the run beyond the last slot.
+    void pageNotOpened(const QString& caption);
+    // "34 engines enabled; 30 opened; not opened: A, B, C, D" after a run was given more pages
+    // than there are slots (what: "engines enabled"); empty when every page was opened.
+    QString pagesNotOpenedLine(const QString& what) const;
+    // The slot's browser finished a navigation, failed when failure is not empty. Counts it when
+    // it is the awaited page of a slot the current run expects; a failure marks the tab whatever
+    // the counts.
+    void NavigateComplete(int slot, const QString& failure = QString());
+    // The user stopped the slot's page before it arrived: the tab shows the failure image. The
+    // page is not counted (Stop All counts it itself).
+    void pageStopped(int slot);
     // One page of the current run finished in the slot; counts whatever the slot's state.
     void PageDownloaded(int slot);
-    // Ends the run: idle texts, tray, main window shown, counts 0, completion sound.
+    // Ends the run: idle texts, tray, main window shown, counts 0, completion sound; the pages
+    // that failed are named in the status memo ("3 of 8 pages failed: ...").
     void CompleteRun();
     // Forces the run to its end after the browsers were stopped: counts pages for slots 1, 2, ...
     // until the run completes, then shows "Stopped.".
@@ -77,6 +97,9 @@ public:
 private:
     static bool validSlot(int slot) { return slot >= 1 && slot <= SlotCount; }
     void playCompletionSound();
+    void markFailed(int slot, const QString& failure);
+    void reportFailures();
+    int finishedImage(int slot) const { return m_failure[slot].isEmpty() ? 1 : 2; }
 
     RunStatusView& m_view;
     int m_downloaded = 0;
@@ -87,4 +110,11 @@ private:
     // Indexed by slot number; element 0 is unused.
     std::array<int, SlotCount + 1> m_tabImage{};
     std::array<bool, SlotCount + 1> m_awaiting{};
+    std::array<QString, SlotCount + 1> m_failure;
+    std::array<QString, SlotCount + 1> m_caption;
+    // The slot's page belongs to the current run (opened since it began, not closed).
+    std::array<bool, SlotCount + 1> m_inRun{};
+    // Pages of the run given a slot in 1..30, and the names of those given none.
+    int m_opened = 0;
+    QStringList m_notOpened;
 };

@@ -17,7 +17,7 @@ public:
     // The Show command: taskbar entry, maximized when "OpenMax" is "true", window visible.
     virtual void showMainWindow() = 0;
 
-    // Slot 1..30; index 0 = loading, 1 = finished.
+    // Slot 1..30; index 0 = loading, 1 = finished, 2 = failed.
     virtual void setTabImage(int slot, int index) = 0;
     // Hides the tab of every slot; the page control itself stays as it is.
     virtual void hideAllTabs() = 0;

@@ -1,5 +1,6 @@
 #include "browser/SlotPool.h"
 
+#include "browser/PageFailure.h"
 #include "browser/RunAccounting.h"
 #include "browser/WebBrowser.h"
 
@@ -7,19 +8,28 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QQuickWidget>
 #include <QTabBar>
 #include <QTimer>
 
 namespace
 {
 
-QIcon drawTabImage(bool finished)
+QIcon drawTabImage(int index)
 {
     QPixmap pixmap(16, 16);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
-    if (finished) {
+    if (index == 2) {
+        // A red disc with a white cross: the page did not arrive.
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(200, 40, 40));
+        painter.drawEllipse(QRectF(1, 1, 14, 14));
+        painter.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap));
+        painter.drawLine(QPointF(5.5, 5.5), QPointF(10.5, 10.5));
+        painter.drawLine(QPointF(10.5, 5.5), QPointF(5.5, 10.5));
+    } else if (index == 1) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(QColor(46, 139, 87));
         painter.drawEllipse(QRectF(1, 1, 14, 14));
@@ -43,8 +53,8 @@ SlotPool::SlotPool(RunAccounting& accounting, QWidget* parent)
     setUsesScrollButtons(true);
     setElideMode(Qt::ElideNone);
     m_imageIndex.fill(-1);
-    m_images[0] = drawTabImage(false);
-    m_images[1] = drawTabImage(true);
+    for (int index = 0; index < 3; ++index)
+        m_images[index] = drawTabImage(index);
     m_reportError = [this](const QString& message) {
         QMessageBox::critical(window(), QGuiApplication::applicationDisplayName(), message);
     };
@@ -57,7 +67,17 @@ SlotPool::SlotPool(RunAccounting& accounting, QWidget* parent)
         connect(browser, &WebBrowser::navigateComplete, this,
                 [this, slot] { WNavigateComplete(slot); });
         connect(browser, &WebBrowser::statusTextChange, this, &SlotPool::statusTextChange);
+        connect(browser, &WebBrowser::navigateStopped, this,
+                [this, slot] { m_accounting.pageStopped(slot); });
+        connect(browser, &WebBrowser::addressChange, this, [this, slot] { updateToolTip(slot); });
+        connect(browser, &WebBrowser::newWindowRequested, this, &SlotPool::linkToNewTab);
     }
+    // A window switches to the way the browser engine draws when its first browser view comes
+    // in, and it is re-created for that, which shows as a blank window. A widget drawn the same
+    // way, made now, before the window is first shown, spares the user that at the first search.
+    auto* engineSurface = new QQuickWidget(this);
+    engineSurface->setObjectName(QStringLiteral("EngineSurface"));
+    engineSurface->hide();
     // The pool starts empty and hidden: every slot is shown by its first opening.
     hideAllTabs();
     hide();
@@ -77,15 +97,17 @@ void SlotPool::OpenInSlot(const QString& address, const QString& caption)
         if (isHidden())
             show();
         const int slot = m_accounting.CurrentSlot();
+        if (slot > SlotCount)
+            m_accounting.pageNotOpened(caption);
         if (!validSlot(slot))
             return;
         const int index = slot - 1;
-        setTabVisible(index, true);
-        m_accounting.slotOpened(slot);
-        setTabImage(slot, 0);
         m_captions[index] = caption;
         // A tab text takes "&" for a mnemonic; captions are shown as given.
         setTabText(index, QString(caption).replace(u'&', QStringLiteral("&&")));
+        setTabVisible(index, true);
+        m_accounting.slotOpened(slot, caption);
+        setTabImage(slot, 0);
         navigateSlot(slot, address);
     } catch (...) {
         m_reportError(QStringLiteral("Cannot open search engine."));
@@ -129,10 +151,22 @@ int SlotPool::tabImage(int slot) const
 
 void SlotPool::setTabImage(int slot, int index)
 {
-    if (!validSlot(slot) || index < 0 || index > 1)
+    if (!validSlot(slot) || index < 0 || index > 2)
         return;
     m_imageIndex[slot - 1] = index;
     setTabIcon(slot - 1, m_images[index]);
+    updateToolTip(slot);
+}
+
+QUrl SlotPool::slotAddress(int slot) const
+{
+    return validSlot(slot) ? browser(slot)->currentUrl() : QUrl();
+}
+
+void SlotPool::updateToolTip(int slot)
+{
+    setTabToolTip(slot - 1, PageFailure::toolTip(m_captions[slot - 1], slotAddress(slot).toString(),
+                                                 m_accounting.failure(slot)));
 }
 
 void SlotPool::hideAllTabs()
@@ -195,12 +229,36 @@ void SlotPool::stopAllBrowsers()
 
 void SlotPool::PageControl1MouseUp(Qt::MouseButton button, const QPoint& pos)
 {
-    if (button == Qt::RightButton) {
+    if (button == Qt::RightButton || button == Qt::MiddleButton) {
         if (const int slot = slotAt(pos))
             closeSlot(slot);
     }
     if (visibleTabCount() == 0)
         Q_EMIT allTabsClosed();
+}
+
+void SlotPool::closeCurrentTab()
+{
+    const int slot = isHidden() ? 0 : activeSlot();
+    if (slot == 0)
+        return;
+    closeSlot(slot);
+    if (visibleTabCount() == 0)
+        Q_EMIT allTabsClosed();
+}
+
+void SlotPool::showNeighbourTab(int step)
+{
+    QList<int> visible;
+    for (int index = 0; index < SlotCount; ++index) {
+        if (isTabVisible(index))
+            visible << index;
+    }
+    if (visible.isEmpty())
+        return;
+    const int at = visible.indexOf(currentIndex());
+    const int next = at < 0 ? 0 : (at + step + visible.size()) % visible.size();
+    setCurrentIndex(visible[next]);
 }
 
 void SlotPool::closeSlot(int slot)
@@ -214,7 +272,7 @@ void SlotPool::closeSlot(int slot)
 
 void SlotPool::WNavigateComplete(int slot)
 {
-    m_accounting.NavigateComplete(slot);
+    m_accounting.NavigateComplete(slot, browser(slot)->failure());
 }
 
 void SlotPool::setErrorReporter(std::function<void(const QString&)> reporter)

@@ -31,7 +31,7 @@ public:
     bool isSlotVisible(int slot) const;
     // The caption exactly as given to OpenInSlot.
     QString slotCaption(int slot) const;
-    // 0 = loading, 1 = finished; -1 before the slot's first opening.
+    // 0 = loading, 1 = finished, 2 = failed; -1 before the slot's first opening.
     int tabImage(int slot) const;
     void setTabImage(int slot, int index);
     void hideAllTabs();
@@ -49,9 +49,15 @@ public:
     // Close All: hides the pool and every tab. Loading pages go on loading out of sight.
     void CloseAll();
     void stopAllBrowsers();
-    // A mouse button released over the pool (pos in its coordinates): the right button closes the
-    // tab under it; then, if no tab is left visible, allTabsClosed is emitted.
+    // A mouse button released over the pool (pos in its coordinates): the right or middle button
+    // closes the tab under it; then, if no tab is left visible, allTabsClosed is emitted.
     void PageControl1MouseUp(Qt::MouseButton button, const QPoint& pos);
+    // Closes the tab in front as a right click on it would; nothing when no tab is in front.
+    void closeCurrentTab();
+    // Brings the next (step 1) or previous (step -1) visible tab forward, round the ends.
+    void showNeighbourTab(int step);
+    // The address of the page in the slot (shown or on its way); empty before its first page.
+    QUrl slotAddress(int slot) const;
 
     // Gets every slot's browser ready for its first page, one slot per turn of the event loop, so
     // that a search opens all its pages at once instead of paying for 30 new views first.
@@ -65,6 +71,8 @@ Q_SIGNALS:
     void statusTextChange(const QString& text);
     // A mouse release found no visible tab: the run's remaining pages are abandoned.
     void allTabsClosed();
+    // A page asked for a link to be opened in a new tab or window.
+    void linkToNewTab(const QUrl& url);
 
 protected:
     // Hands the address to the slot's browser; a seam for tests that need a failing navigation.
@@ -76,10 +84,11 @@ private:
     void WNavigateComplete(int slot);
     void closeSlot(int slot);
     void prepareFrom(int slot);
+    void updateToolTip(int slot);
     static bool validSlot(int slot) { return slot >= 1 && slot <= SlotCount; }
 
     RunAccounting& m_accounting;
-    QIcon m_images[2]; // ImageList2: loading, finished
+    QIcon m_images[3]; // ImageList2: loading, finished, failed
     std::array<QString, SlotCount> m_captions;
     std::array<int, SlotCount> m_imageIndex;
     std::function<void(const QString&)> m_reportError;

@@ -1,12 +1,15 @@
 #include "WebBrowser.h"
 
 #include "browser/BrowserAddress.h"
+#include "browser/PageFailure.h"
 
 #include <QVBoxLayout>
 #include <QWebEngineHistory>
 #include <QWebEngineLoadingInfo>
+#include <QWebEngineNewWindowRequest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineScript>
 #include <QWebEngineView>
 
 // How the engine's load signals become navigateComplete (seen on Qt WebEngine 6.4):
@@ -21,7 +24,9 @@
 // - a page that loads another one by itself (a link, a meta refresh, a script) makes a second load
 //   and so a second navigateComplete;
 // - a Navigate() to another fragment of the page shown moves within the page without any load;
-//   it completes when the engine shows the new address.
+//   it completes when the engine shows the new address;
+// - why a load failed comes in loadingChanged, just after its loadFinished, so navigateComplete
+//   follows on the next turn of the event loop, with failure() set.
 
 WebBrowser::WebBrowser(QWidget* parent) : QWidget(parent)
 {
@@ -50,6 +55,11 @@ void WebBrowser::ensureView()
     connect(page, &QWebEnginePage::loadProgress, this,
             [this](int progress) { Q_EMIT progressChange(progress, 100); });
     connect(page, &QWebEnginePage::linkHovered, this, &WebBrowser::statusTextChange);
+    // Left unanswered, the request opens nothing: the program decides where the link goes.
+    connect(page, &QWebEnginePage::newWindowRequested, this,
+            [this](QWebEngineNewWindowRequest& request) {
+                Q_EMIT newWindowRequested(request.requestedUrl());
+            });
 }
 
 QUrl WebBrowser::urlFromAddress(const QString& address)
@@ -77,43 +87,80 @@ void WebBrowser::Navigate(const QString& address)
         url.adjusted(QUrl::RemoveFragment) == shown.adjusted(QUrl::RemoveFragment))
         m_sameDocumentTarget = url;
     m_pendingUrl = url;
+    m_stoppedUrl = QUrl();
+    ++m_navigation;
+    if (m_sameDocumentTarget.isEmpty())
+        blankPage();
     m_view->load(url);
+    Q_EMIT addressChange(url);
+}
+
+void WebBrowser::blankPage()
+{
+    // The old document stays on screen until the new one arrives, which for a slow server is
+    // seconds. Replacing its root (in a world of our own, out of the page's scripts' reach) empties
+    // it without a navigation of its own, so the history and the counting stay as they are.
+    if (m_view->url().isEmpty())
+        return;
+    m_view->page()->runJavaScript(
+        QStringLiteral("(function() {"
+                       " const root = document.documentElement;"
+                       " if (root) document.replaceChild(document.createElement('html'), root);"
+                       " document.adoptedStyleSheets = [];"
+                       "})();"),
+        QWebEngineScript::ApplicationWorld);
 }
 
 void WebBrowser::Stop()
 {
     if (!m_view)
         return;
+    // The empty page of prepare() is nobody's page.
+    const bool onItsWay = (m_loading && !m_preparing) || !m_pendingUrl.isEmpty();
+    if (onItsWay && !m_committed)
+        m_stoppedUrl = currentUrl();
     if (m_loading)
         m_stopRequested = true;
     m_sameDocumentTarget = QUrl();
     m_pendingUrl = QUrl();
     m_view->stop();
+    if (onItsWay) {
+        Q_EMIT navigateStopped();
+        Q_EMIT addressChange(currentUrl());
+    }
 }
 
 void WebBrowser::Refresh()
 {
-    if (m_view)
-        m_view->reload();
+    if (!m_view)
+        return;
+    m_stoppedUrl = QUrl();
+    m_view->reload();
 }
 
 void WebBrowser::GoBack()
 {
     // Without an earlier page there is nothing to do; the engine would ignore it as well.
-    if (m_view && m_view->history()->canGoBack())
+    if (m_view && m_view->history()->canGoBack()) {
+        m_stoppedUrl = QUrl();
         m_view->back();
+    }
 }
 
 void WebBrowser::GoForward()
 {
-    if (m_view && m_view->history()->canGoForward())
+    if (m_view && m_view->history()->canGoForward()) {
+        m_stoppedUrl = QUrl();
         m_view->forward();
+    }
 }
 
 QUrl WebBrowser::currentUrl() const
 {
     if (!m_view)
         return QUrl();
+    if (!m_stoppedUrl.isEmpty())
+        return m_stoppedUrl;
     return m_pendingUrl.isEmpty() ? m_view->url() : m_pendingUrl;
 }
 
@@ -121,6 +168,7 @@ void WebBrowser::onLoadStarted()
 {
     m_loading = true;
     m_committed = false;
+    m_loadFailure.clear();
     m_sameDocumentTarget = QUrl();
 }
 
@@ -146,8 +194,24 @@ void WebBrowser::onLoadFinished(bool ok)
     m_pendingUrl = QUrl();
     const bool stopped = m_stopRequested && !ok;
     m_stopRequested = false;
-    if (!stopped)
-        Q_EMIT navigateComplete(finished);
+    if (stopped)
+        return;
+    // The engine says why a load failed only just after loadFinished, in loadingChanged. A
+    // Navigate() before the report is delivered replaces the finished load, as it replaces a
+    // running one, so a new run never counts the old page.
+    QMetaObject::invokeMethod(
+        this,
+        [this, finished, ok, navigation = m_navigation] {
+            if (navigation != m_navigation)
+                return;
+            m_failure.clear();
+            if (!ok)
+                m_failure = m_loadFailure.isEmpty() ? PageFailure::networkError(QString(), 0)
+                                                    : m_loadFailure;
+            m_loadFailure.clear();
+            Q_EMIT navigateComplete(finished);
+        },
+        Qt::QueuedConnection);
 }
 
 void WebBrowser::onUrlChanged(const QUrl& url)
@@ -156,10 +220,12 @@ void WebBrowser::onUrlChanged(const QUrl& url)
         m_committed = true;
     if (url == m_pendingUrl)
         m_pendingUrl = QUrl();
+    Q_EMIT addressChange(currentUrl());
     if (m_sameDocumentTarget.isEmpty() || m_loading)
         return;
     m_sameDocumentTarget = QUrl();
     m_pendingUrl = QUrl();
+    m_failure.clear();
     Q_EMIT navigateComplete(url);
 }
 
@@ -174,6 +240,9 @@ void WebBrowser::onLoadingChanged(const QWebEngineLoadingInfo& info)
         Q_EMIT statusTextChange(tr("Done"));
         break;
     case QWebEngineLoadingInfo::LoadFailedStatus:
+        m_loadFailure = info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain
+                            ? PageFailure::httpStatus(info.errorCode())
+                            : PageFailure::networkError(info.errorString(), info.errorCode());
         Q_EMIT statusTextChange(tr("Cannot open page %1").arg(address));
         break;
     case QWebEngineLoadingInfo::LoadStoppedStatus:

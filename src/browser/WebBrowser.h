@@ -10,8 +10,12 @@ class QWebEngineView;
 // All instances share one browser profile.
 //
 // navigateComplete is emitted exactly once per finished navigation (loaded or failed), with the
-// address that finished; statusTextChange carries the engine's status texts (hovered links, load
-// state); progressChange carries the load progress (0..100 of 100).
+// address that finished, and failure() then says whether and why it failed; statusTextChange
+// carries the engine's status texts (hovered links, load state); progressChange carries the load
+// progress (0..100 of 100).
+//
+// A new address never shows under the old page: Navigate() empties the page shown at once, so the
+// browser is blank until the new page arrives, and stays blank when it is stopped before that.
 class WebBrowser : public QWidget
 {
     Q_OBJECT
@@ -22,7 +26,8 @@ public:
     // Navigates to the address as given. An empty address still navigates (to an empty page).
     // Addresses are never cut.
     void Navigate(const QString& address);
-    // A stopped load has not finished: it never leads to navigateComplete.
+    // A stopped load has not finished: it never leads to navigateComplete; navigateStopped is
+    // emitted instead when a page was on its way.
     void Stop();
     void Refresh();
     void GoBack();
@@ -35,11 +40,21 @@ public:
 
     // The address of the page shown (or being loaded), for tests and the status bar.
     QUrl currentUrl() const;
+    // Why the last finished navigation failed ("HTTP 404", "connection refused"), or empty when
+    // its page loaded.
+    QString failure() const { return m_failure; }
     // The view is created by prepare() or the first navigation; null before that.
     QWebEngineView* view() const { return m_view; }
 
 Q_SIGNALS:
     void navigateComplete(const QUrl& url);
+    // Stop() ended a load before it finished.
+    void navigateStopped();
+    // The address of the page shown or on its way changed.
+    void addressChange(const QUrl& url);
+    // The page asked to open a link in a new tab or window (its context menu, target=_blank,
+    // window.open).
+    void newWindowRequested(const QUrl& url);
     void statusTextChange(const QString& text);
     void progressChange(int progress, int progressMax);
 
@@ -49,6 +64,8 @@ private:
     void onLoadFinished(bool ok);
     void onUrlChanged(const QUrl& url);
     void onLoadingChanged(const QWebEngineLoadingInfo& info);
+    // Empties the page shown, so that nothing of it stays in view under a new address.
+    void blankPage();
     static QUrl urlFromAddress(const QString& address);
 
     QWebEngineView* m_view = nullptr;
@@ -65,4 +82,12 @@ private:
     // The empty page of prepare() is loading, or is the only entry of the history.
     bool m_preparing = false;
     bool m_preparedEntry = false;
+    // The address of a load stopped before it arrived: the tab still stands for it, not for the
+    // page shown before.
+    QUrl m_stoppedUrl;
+    // Why the running load failed, as the engine reported it before its loadFinished.
+    QString m_loadFailure;
+    QString m_failure;
+    // Counts the Navigate() calls.
+    quint64 m_navigation = 0;
 };

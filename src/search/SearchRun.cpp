@@ -77,6 +77,10 @@ void SearchRun::SearchTheWebExecute()
         }
     }
 
+    // More engines than slots: the ones left out are named, not dropped in silence.
+    const QString notOpened = run.pagesNotOpenedLine(QStringLiteral("engines enabled"));
+    if (!notOpened.isEmpty())
+        view.addStatusMemoLine(notOpened);
     view.setStatusText(0, QStringLiteral("Searching..."));
     view.setTrayHint(QStringLiteral("Tavrilon-Searching"));
     if (run.expectedCount() != 0) {

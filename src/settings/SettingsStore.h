@@ -50,12 +50,18 @@ inline constexpr SettingKey DefaultProfile{"Default Profile", nullptr, "THE WEB"
 inline constexpr SettingKey CounterServer{"CounterServer", nullptr, ""};
 // "true" gives every site its own browser process; otherwise the pages share a few.
 inline constexpr SettingKey SiteIsolation{"SiteIsolation", "true", nullptr};
+// The main window's place ("left,top,width,height" of its normal size), whether it was maximized,
+// and the splitter sizes ("146,600"), saved at exit and restored at start.
+inline constexpr SettingKey WindowGeometry{"WindowGeometry", nullptr, ""};
+inline constexpr SettingKey WindowMaximized{"WindowMaximized", "true", nullptr};
+inline constexpr SettingKey Splitter1Sizes{"Splitter1Sizes", nullptr, ""};
+inline constexpr SettingKey PaneSplitterSizes{"PaneSplitterSizes", nullptr, ""};
 
 inline constexpr SettingKey All[] = {
     HideInTray,   OpenMax,        StayTop,     QuickSearchBar, SearchCategories,
     EnableSounds, SearchCompWave, SetCompWave, SetLaunch,      SetName,
     AutoStart,    AutoUpdates,    StartWith,   DefaultProfile, CounterServer,
-    SiteIsolation};
+    SiteIsolation, WindowGeometry, WindowMaximized, Splitter1Sizes, PaneSplitterSizes};
 } // namespace Setting
 
 // Reads a yes/no key and compares with its one literal: for a key tested against "true" only

@@ -1,3 +1,4 @@
+#include "browser/PageFailure.h"
 #include "browser/RunAccounting.h"
 #include "browser/RunStatusView.h"
 #include "settings/SettingsStore.h"
@@ -27,8 +28,12 @@ public:
     void showMainWindow() override { ++shows; }
     void setTabImage(int slot, int index) override { images[slot] = index; }
     void hideAllTabs() override { ++tabHides; }
-    void clearStatusMemo() override { ++memoClears; }
-    void addStatusMemoLine(const QString&) override {}
+    void clearStatusMemo() override
+    {
+        ++memoClears;
+        memo.clear();
+    }
+    void addStatusMemoLine(const QString& text) override { memo.prepend(text); }
     void setGaugeMaximum(int maximum) override { gaugeMaximum = maximum; }
     void setGaugePosition(int position) override { gaugePosition = position; }
     void setGaugeVisible(bool visible) override { gaugeVisible = visible; }
@@ -48,6 +53,7 @@ public:
     int images[RunAccounting::SlotCount + 1] = {};
     int tabHides = 0;
     int memoClears = 0;
+    QStringList memo; // newest first
     int gaugeMaximum = 0;
     int gaugePosition = 0;
     bool gaugeVisible = false;
@@ -99,6 +105,18 @@ private Q_SLOTS:
     void singlePageInSlot1CompletesAtOnce();
     void singlePageAboveTheExpectedCountIsNeverCounted();
     void singlePageDuringARunClampsTheCount();
+
+    void failedPagesCountAndAreNamedAtCompletion();
+    void runWithoutFailuresAddsNoLine();
+    void failureOutsideTheRunOnlyMarksTheTab();
+    void stoppedPageIsMarkedButNotCounted();
+    void closedFailedTabIsLeftOutOfTheSummary();
+    void pagesNotOpenedLine_data();
+    void pagesNotOpenedLine();
+    void failureTexts_data();
+    void failureTexts();
+    void tabToolTip_data();
+    void tabToolTip();
 
 private:
     QTemporaryDir m_home;
@@ -603,6 +621,198 @@ void tst_RunAccounting::singlePageDuringARunClampsTheCount()
     QCOMPARE(view.gaugePosition, 1);
     QCOMPARE(view.shows, 1);
     QCOMPARE(run.downloadedCount(), 0);
+}
+
+namespace
+{
+// Opens a run whose pages carry the given names, in slots 1, 2, ...
+void openNamedRun(RunAccounting& run, const QStringList& names)
+{
+    run.startRun(QStringLiteral("Search"));
+    for (const QString& name : names) {
+        const int slot = run.addPage();
+        if (slot <= RunAccounting::SlotCount)
+            run.slotOpened(slot, name);
+        else
+            run.pageNotOpened(name);
+    }
+}
+} // namespace
+
+void tst_RunAccounting::failedPagesCountAndAreNamedAtCompletion()
+{
+    RecordingView view;
+    RunAccounting run(view);
+    openNamedRun(run, {"Good", "Server Error", "Not Found", "Dead Port"});
+    run.NavigateComplete(2, QStringLiteral("HTTP 500"));
+    run.NavigateComplete(1);
+    run.NavigateComplete(4, QStringLiteral("connection refused"));
+    QCOMPARE(view.images[2], 2);
+    QCOMPARE(view.images[4], 2);
+    QCOMPARE(view.images[1], 1);
+    QCOMPARE(run.failure(2), QStringLiteral("HTTP 500"));
+    QCOMPARE(run.failure(1), QString());
+    QVERIFY(view.memo.isEmpty());
+    run.NavigateComplete(3, QStringLiteral("HTTP 404"));
+
+    QCOMPARE(view.panels[1], QStringLiteral("Downloaded 4/4"));
+    QCOMPARE(view.panels[0], QStringLiteral("Idle"));
+    QCOMPARE(view.shows, 1);
+    QCOMPARE(view.images[3], 2);
+    // Named in slot order, with the names the tabs carry.
+    QCOMPARE(view.memo, QStringList{"3 of 4 pages failed: Server Error (HTTP 500), Not Found "
+                                    "(HTTP 404), Dead Port (connection refused)"});
+}
+
+void tst_RunAccounting::runWithoutFailuresAddsNoLine()
+{
+    RecordingView view;
+    RunAccounting run(view);
+    openNamedRun(run, {"A", "B"});
+    run.NavigateComplete(1);
+    run.NavigateComplete(2);
+    QCOMPARE(view.shows, 1);
+    QCOMPARE(view.memo, QStringList());
+
+    // A slot that failed in the last run starts the next one clean.
+    openNamedRun(run, {"A"});
+    run.NavigateComplete(1, QStringLiteral("HTTP 502"));
+    QCOMPARE(view.memo, QStringList{"1 of 1 pages failed: A (HTTP 502)"});
+    openNamedRun(run, {"A"});
+    QCOMPARE(run.failure(1), QString());
+    QCOMPARE(view.images[1], 0);
+    run.NavigateComplete(1);
+    QCOMPARE(view.images[1], 1);
+    QCOMPARE(view.memo, QStringList());
+}
+
+void tst_RunAccounting::failureOutsideTheRunOnlyMarksTheTab()
+{
+    RecordingView view;
+    RunAccounting run(view);
+    openNamedRun(run, {"A"});
+    run.NavigateComplete(1);
+    QCOMPARE(view.shows, 1);
+
+    // A link followed in the finished tab fails: the tab says so, nothing is counted.
+    run.NavigateComplete(1, QStringLiteral("HTTP 404"));
+    QCOMPARE(view.images[1], 2);
+    QCOMPARE(run.failure(1), QStringLiteral("HTTP 404"));
+    QCOMPARE(view.shows, 1);
+    QCOMPARE(run.downloadedCount(), 0);
+    QCOMPARE(view.memo, QStringList());
+    // Going on to a good page takes the mark off again.
+    run.NavigateComplete(1);
+    QCOMPARE(view.images[1], 1);
+    QCOMPARE(run.failure(1), QString());
+}
+
+void tst_RunAccounting::stoppedPageIsMarkedButNotCounted()
+{
+    RecordingView view;
+    RunAccounting run(view);
+    openNamedRun(run, {"A", "B", "C"});
+    run.NavigateComplete(1);
+    run.pageStopped(2);
+    QCOMPARE(view.images[2], 2);
+    QCOMPARE(run.failure(2), QStringLiteral("stopped"));
+    QCOMPARE(run.downloadedCount(), 1);
+    QVERIFY(run.runInProgress());
+
+    // Stop All stops C as well and completes the run: both are named.
+    run.pageStopped(3);
+    run.StopAll();
+    QCOMPARE(view.panels[1], QStringLiteral("Stopped."));
+    QCOMPARE(view.images[2], 2);
+    QCOMPARE(view.memo, QStringList{"2 of 3 pages failed: B (stopped), C (stopped)"});
+}
+
+void tst_RunAccounting::closedFailedTabIsLeftOutOfTheSummary()
+{
+    RecordingView view;
+    RunAccounting run(view);
+    openNamedRun(run, {"A", "B", "C"});
+    run.NavigateComplete(1, QStringLiteral("HTTP 500"));
+    run.NavigateComplete(2, QStringLiteral("HTTP 403"));
+    run.closeSlot(1);
+    run.NavigateComplete(3);
+    QCOMPARE(view.shows, 1);
+    QCOMPARE(view.memo, QStringList{"1 of 2 pages failed: B (HTTP 403)"});
+}
+
+void tst_RunAccounting::pagesNotOpenedLine_data()
+{
+    QTest::addColumn<int>("pages");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("none") << 0 << QString();
+    QTest::newRow("30") << 30 << QString();
+    QTest::newRow("31") << 31 << QStringLiteral("31 engines enabled; 30 opened; not opened: E31");
+    QTest::newRow("34") << 34
+                        << QStringLiteral("34 engines enabled; 30 opened; not opened: E31, E32, "
+                                          "E33, E34");
+}
+
+void tst_RunAccounting::pagesNotOpenedLine()
+{
+    QFETCH(int, pages);
+    QFETCH(QString, line);
+    RecordingView view;
+    RunAccounting run(view);
+    QStringList names;
+    for (int i = 1; i <= pages; ++i)
+        names << QStringLiteral("E%1").arg(i);
+    openNamedRun(run, names);
+    QCOMPARE(run.pagesNotOpenedLine(QStringLiteral("engines enabled")), line);
+    // The next run starts without the last one's leftovers.
+    openNamedRun(run, {"A"});
+    QCOMPARE(run.pagesNotOpenedLine(QStringLiteral("engines enabled")), QString());
+}
+
+void tst_RunAccounting::failureTexts_data()
+{
+    QTest::addColumn<QString>("engineName");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("refused") << "net::ERR_CONNECTION_REFUSED" << -102 << "connection refused";
+    QTest::newRow("dns") << "net::ERR_NAME_NOT_RESOLVED" << -105 << "name not resolved";
+    QTest::newRow("no prefix") << "ERR_TIMED_OUT" << -7 << "timed out";
+    QTest::newRow("other words") << "Certificate is invalid" << -202 << "Certificate is invalid";
+    QTest::newRow("code only") << "" << -3 << "error -3";
+    QTest::newRow("nothing") << "" << 0 << "load failed";
+}
+
+void tst_RunAccounting::failureTexts()
+{
+    QFETCH(QString, engineName);
+    QFETCH(int, code);
+    QFETCH(QString, text);
+    QCOMPARE(PageFailure::networkError(engineName, code), text);
+    QCOMPARE(PageFailure::httpStatus(503), QStringLiteral("HTTP 503"));
+    QCOMPARE(PageFailure::stopped(), QStringLiteral("stopped"));
+}
+
+void tst_RunAccounting::tabToolTip_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<QString>("tip");
+    QTest::newRow("loaded") << "http://a/?q=x"
+                            << ""
+                            << "Engine A\nhttp://a/?q=x";
+    QTest::newRow("failed") << "http://a/?q=x"
+                            << "HTTP 404"
+                            << "Engine A\nhttp://a/?q=x\nFailed: HTTP 404";
+    QTest::newRow("no page yet") << ""
+                                 << ""
+                                 << "Engine A";
+}
+
+void tst_RunAccounting::tabToolTip()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, failure);
+    QFETCH(QString, tip);
+    QCOMPARE(PageFailure::toolTip(QStringLiteral("Engine A"), address, failure), tip);
 }
 
 QTEST_GUILESS_MAIN(tst_RunAccounting)

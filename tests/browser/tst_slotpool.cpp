@@ -428,10 +428,13 @@ void tst_SlotPool::pageThatNeverAnswersWaitsForStopAll()
     QCOMPARE(m_sound.played.size(), 1);
     QVERIFY(!w.commands->StopAll()->isEnabled());
     QVERIFY(!w.commands->Stop()->isEnabled());
-    // Stop All counted slot 1 once more; the page that never came keeps its loading image.
+    // Stop All counted slot 1 once more; the page that never came was stopped: it failed.
     QCOMPARE(w.pool->tabImage(1), 1);
-    QCOMPARE(w.pool->tabImage(2), 0);
+    QCOMPARE(w.pool->tabImage(2), 2);
     QCOMPARE(w.pool->tabImage(3), 1);
+    QCOMPARE(w.accounting.failure(2), QStringLiteral("stopped"));
+    QCOMPARE(w.status->statusMemoLines().first(),
+             QStringLiteral("1 of 3 pages failed: Engine 2 (stopped)"));
 
     // Whatever the stopped browser reports afterwards belongs to no run.
     QTest::qWait(500);

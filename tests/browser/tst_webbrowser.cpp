@@ -90,6 +90,10 @@ private Q_SLOTS:
     void hoveringLinkGivesStatusText();
     void browsersLoadingAtOnceEachCompleteOnce_data();
     void browsersLoadingAtOnceEachCompleteOnce();
+    void failureOfAFinishedNavigation_data();
+    void failureOfAFinishedNavigation();
+    void stopBeforeThePageArrivedIsReported();
+    void newWindowLinkIsHandedOn();
 
 private:
     // Loads one more page and waits for it, so that every event of earlier navigations has been
@@ -588,6 +592,80 @@ void TestWebBrowser::browsersLoadingAtOnceEachCompleteOnce()
     for (int i = 0; i < count; ++i)
         QCOMPARE(browsers[i]->completed.count(), 1);
     QCOMPARE(m_server->requestCount(QStringLiteral("/slot")), count);
+}
+
+void TestWebBrowser::failureOfAFinishedNavigation_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("failure");
+    QTest::newRow("200") << 200 << QString();
+    QTest::newRow("404") << 404 << QStringLiteral("HTTP 404");
+    QTest::newRow("500") << 500 << QStringLiteral("HTTP 500");
+    QTest::newRow("503") << 503 << QStringLiteral("HTTP 503");
+    QTest::newRow("refused") << 0 << QStringLiteral("connection refused");
+}
+
+void TestWebBrowser::failureOfAFinishedNavigation()
+{
+    QFETCH(int, status);
+    QFETCH(QString, failure);
+    m_server->setPage(QStringLiteral("/page"), QStringLiteral("<html><body>text</body></html>"),
+                      status == 0 ? 200 : status);
+    const QString address = status == 0
+                                ? QStringLiteral("http://127.0.0.1:%1/page").arg(closedPort())
+                                : m_server->urlText(QStringLiteral("/page"));
+    Browser browser;
+    browser.widget.Navigate(address);
+    QVERIFY(browser.completed.wait(LoadTimeout));
+    QCOMPARE(browser.completed.count(), 1);
+    QCOMPARE(browser.widget.failure(), failure);
+    // The next good page clears it.
+    settle(browser);
+    QCOMPARE(browser.widget.failure(), QString());
+}
+
+void TestWebBrowser::stopBeforeThePageArrivedIsReported()
+{
+    m_server->setPage(QStringLiteral("/old"), QStringLiteral("<html><body>OLD TEXT</body></html>"));
+    m_server->setNeverAnswer(QStringLiteral("/hang"));
+    Browser browser;
+    QSignalSpy stopped(&browser.widget, &WebBrowser::navigateStopped);
+    QSignalSpy addresses(&browser.widget, &WebBrowser::addressChange);
+    browser.widget.Navigate(m_server->urlText(QStringLiteral("/old")));
+    QVERIFY(browser.completed.wait(LoadTimeout));
+    browser.widget.Stop();
+    QCOMPARE(stopped.count(), 0);
+
+    browser.widget.Navigate(m_server->urlText(QStringLiteral("/hang")));
+    QCOMPARE(addresses.last().at(0).toUrl(), m_server->url(QStringLiteral("/hang")));
+    QVERIFY(m_server->waitForRequest(QStringLiteral("/hang")));
+    browser.widget.Stop();
+    QCOMPARE(stopped.count(), 1);
+    QCOMPARE(browser.widget.currentUrl(), m_server->url(QStringLiteral("/hang")));
+    QTest::qWait(500);
+    QCOMPARE(browser.completed.count(), 1);
+    QCOMPARE(browser.widget.currentUrl(), m_server->url(QStringLiteral("/hang")));
+}
+
+void TestWebBrowser::newWindowLinkIsHandedOn()
+{
+    m_server->setPage(QStringLiteral("/opener"),
+                      QStringLiteral("<html><body><script>"
+                                     "window.addEventListener('load', function() {"
+                                     " window.open('/popup?x=1', '_blank'); });"
+                                     "</script></body></html>"));
+    Browser browser;
+    browser.widget.resize(400, 300);
+    browser.widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&browser.widget));
+    QSignalSpy requested(&browser.widget, &WebBrowser::newWindowRequested);
+    browser.widget.Navigate(m_server->urlText(QStringLiteral("/opener")));
+    QVERIFY(browser.completed.wait(LoadTimeout));
+    QTRY_COMPARE_WITH_TIMEOUT(requested.count(), 1, LoadTimeout);
+    QCOMPARE(requested.first().at(0).toUrl(), m_server->url(QStringLiteral("/popup?x=1")));
+    // Nothing is opened by the engine itself: the popup is never asked for.
+    QTest::qWait(500);
+    QCOMPARE(m_server->requestCount(QStringLiteral("/popup")), 0);
 }
 
 int main(int argc, char** argv)

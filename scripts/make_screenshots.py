@@ -1,0 +1,117 @@
+#!/usr/bin/env python3
+"""Screenshots for the README, made on the real program under an X server (see
+scripts/make-screenshots.sh, which builds everything and starts the X server).
+
+The program searches a profile of six engines: three of the benchmark's local sites
+(e1.localhost ... e3.localhost, served by this script with the benchmark's own server), one that
+answers 500, one that answers 404 and one on a port where nobody listens. Then:
+  docs/main-window-failures.png  the main window when the search is complete;
+  docs/find-bar.png              the find bar (Ctrl+F) over the first page, on its second match.
+"""
+import argparse
+import os
+import socket
+import subprocess
+import sys
+import threading
+import time
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(ROOT, "bench"))
+import search_bench  # noqa: E402  (the benchmark's local engines)
+
+WIDTH, HEIGHT = 1000, 660
+
+
+class Handler(search_bench.Handler):
+    """The benchmark's engines, and one that fails with an internal server error."""
+
+    def do_GET(self):
+        if self.path.startswith("/broken"):
+            self.send(500, "text/html; charset=utf-8",
+                      b"<html><body><h1>Internal Server Error</h1></body></html>")
+        else:
+            super().do_GET()
+
+
+def closed_port():
+    s = socket.socket()
+    s.bind(("127.0.0.1", 0))
+    port = s.getsockname()[1]
+    s.close()
+    return port
+
+
+def engines(port):
+    site = "http://e%d.localhost:%d%s"
+    return [
+        ("Web Results", "General", site % (1, port, "/search?q=+")),
+        ("Server Error", "General", site % (4, port, "/broken?q=+")),
+        ("News Finder", "News", site % (2, port, "/search?q=+")),
+        ("Not Found", "News", site % (5, port, "/gone?q=+")),
+        ("Dead Port", "Reference", "http://127.0.0.1:%d/search?q=+" % closed_port()),
+        ("Encyclopedia", "Reference", site % (3, port, "/search?q=+")),
+    ]
+
+
+def xdotool(*args):
+    return subprocess.run(["xdotool"] + list(args), capture_output=True, text=True).stdout.strip()
+
+
+def grab(build, window, path, width):
+    subprocess.run([os.path.join(build, "tests", "support", "tav_grabwindow"), window, path,
+                    str(width)], check=True)
+    print("%s: %d bytes" % (os.path.relpath(path, ROOT), os.path.getsize(path)))
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--build", default=os.path.join(ROOT, "build"))
+    parser.add_argument("--out", default=os.path.join(ROOT, "docs"))
+    parser.add_argument("--width", type=int, default=760, help="width of the pictures")
+    args = parser.parse_args()
+    os.makedirs(args.out, exist_ok=True)
+
+    server = search_bench.Server()
+    server.RequestHandlerClass = Handler
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    port = server.server_address[1]
+
+    program = search_bench.Program(args.build, port, 0)
+    with open(os.path.join(program.dir, "engines.dat"), "w", newline="") as f:
+        f.write('"Profile","Category","Engine","URL","Private","Enabled",\r\n')
+        for name, category, url in engines(port):
+            f.write('"THE WEB","%s","%s","%s","False","True",\r\n' % (category, name, url))
+    with open(program.home + "/config/tavrilon/tavrilon.conf", "w") as f:
+        f.write("[General]\nHideInTray=false\nDefault%%20Profile=THE WEB\n"
+                "WindowGeometry=\"40,40,%d,%d\"\nSplitter1Sizes=\"480,90\"\n" % (WIDTH, HEIGHT))
+    search_bench.MAIN_W, search_bench.MAIN_H = WIDTH, HEIGHT
+    try:
+        program.start()
+        window = next(w for w in search_bench.mapped_windows(["--pid", str(program.proc.pid)])
+                      if search_bench.window_size(w) == (WIDTH, HEIGHT))
+        xdotool("windowactivate", "--sync", window)
+        clip = search_bench.set_clipboard("used cars")
+        xdotool("key", "ctrl+shift+F12")
+        # The three good pages report their load; the failing ones are quicker still.
+        search_bench.wait_until(lambda: len(server.times("beacon", "used cars")) >= 3, 60,
+                                "the pages never loaded")
+        time.sleep(2)
+        grab(args.build, window, os.path.join(args.out, "main-window-failures.png"), args.width)
+
+        xdotool("windowactivate", "--sync", window)
+        xdotool("key", "ctrl+f")
+        time.sleep(0.5)
+        xdotool("type", "--delay", "40", "Result 1")
+        time.sleep(0.5)
+        xdotool("key", "Return")
+        time.sleep(1)
+        grab(args.build, window, os.path.join(args.out, "find-bar.png"), args.width)
+        clip.kill()
+    finally:
+        program.stop()
+        server.shutdown()
+
+
+if __name__ == "__main__":
+    main()

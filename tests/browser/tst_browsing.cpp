@@ -1,0 +1,507 @@
+// Browsing in the program's own main window: failed pages, pages left out, reused slots, and the
+// tab habits (closing and switching tabs from the keyboard, find in page, links into new tabs).
+#include "../app/AppTestEnvironment.h"
+#include "TestHttpServer.h"
+#include "app/TMainForm.h"
+#include "app/TavrilonApplication.h"
+#include "browser/BrowserCommands.h"
+#include "browser/FindBar.h"
+#include "browser/RunAccounting.h"
+#include "browser/SlotPool.h"
+#include "browser/StatusDisplay.h"
+#include "browser/WebBrowser.h"
+#include "platform/MessageBoxes.h"
+#include "platform/ProgramFolder.h"
+#include "platform/WebEngineSetup.h"
+#include "settings/SettingsStore.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QEventLoop>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlatformSurfaceEvent>
+#include <QProcess>
+#include <QTabBar>
+#include <QTcpServer>
+#include <QTimer>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+#include <QWindow>
+
+namespace
+{
+
+constexpr int PageTimeout = 30000;
+
+struct Engine {
+    QString name;
+    QString url; // the URL template, "+" where the query goes
+};
+
+// A port on which nobody listens.
+quint16 closedPort()
+{
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost, 0);
+    const quint16 port = server.serverPort();
+    server.close();
+    return port;
+}
+
+// The page's document as the engine holds it now.
+QString pageHtml(WebBrowser* browser)
+{
+    if (!browser->view())
+        return QString();
+    QString html = QStringLiteral("<no answer>");
+    QEventLoop loop;
+    browser->view()->page()->toHtml([&](const QString& text) {
+        html = text;
+        loop.quit();
+    });
+    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    loop.exec();
+    return html;
+}
+
+// Counts the native windows destroyed under a top-level window: switching a window to the
+// browser engine's way of drawing re-creates it, which shows as a blank window.
+class SurfaceWatch : public QObject
+{
+public:
+    int destroyed = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::PlatformSurface &&
+            static_cast<QPlatformSurfaceEvent*>(event)->surfaceEventType() ==
+                QPlatformSurfaceEvent::SurfaceAboutToBeDestroyed)
+            ++destroyed;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+bool xdotool(const QStringList& arguments)
+{
+    return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
+}
+
+} // namespace
+
+class TestBrowsing : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void failedPagesAreMarkedAndNamed();
+    void enginesBeyondTheSlotsAreNamed();
+    void reusedSlotNeverShowsTheOldPage();
+    void firstPageDoesNotRecreateTheWindow();
+    void middleClickAndCtrlWCloseAsTheRightClick();
+    void tabKeysSwitchVisibleTabs();
+    void findInPage();
+    void linksForNewTabsTakeTheNextFreeSlot();
+    void copyPageAddress();
+
+private:
+    void writeCatalogue(const QList<Engine>& engines);
+    TMainForm* start();
+    // Activates the main window and waits until it really has the keyboard.
+    void focus(TMainForm* form);
+
+    AppTestEnvironment m_env;
+    std::unique_ptr<TestHttpServer> m_server;
+    std::unique_ptr<TavrilonApplication> m_app;
+    QStringList m_messages;
+};
+
+void TestBrowsing::init()
+{
+    ProgramFolder::setOverride(m_env.freshProgramFolder());
+    m_server = std::make_unique<TestHttpServer>();
+    m_messages.clear();
+    MessageBoxes::setSink([this](const QString& m) { m_messages << m; });
+    WriteSetting("HideInTray", "false");
+}
+
+void TestBrowsing::cleanup()
+{
+    m_app.reset();
+    m_server->dropHeldConnections();
+    MessageBoxes::setSink({});
+}
+
+void TestBrowsing::writeCatalogue(const QList<Engine>& engines)
+{
+    QByteArray file = "\"Profile\",\"Category\",\"Engine\",\"URL\",\"Private\",\"Enabled\",\r\n";
+    for (const Engine& e : engines)
+        file += QStringLiteral("\"THE WEB\",\"General\",\"%1\",\"%2\",\"False\",\"True\",\r\n")
+                    .arg(e.name, e.url)
+                    .toUtf8();
+    if (!engines.isEmpty())
+        file.chop(3), file += "\r\n";
+    m_env.writeProgramFile("engines.dat", file);
+}
+
+TMainForm* TestBrowsing::start()
+{
+    m_app = std::make_unique<TavrilonApplication>();
+    m_app->start();
+    TMainForm* form = m_app->mainForm();
+    form->ShowExecute();
+    [&] { QVERIFY(QTest::qWaitForWindowExposed(form)); }();
+    return form;
+}
+
+void TestBrowsing::focus(TMainForm* form)
+{
+    form->activateWindow();
+    QVERIFY(xdotool({"windowactivate", "--sync", QString::number(form->winId())}) ||
+            xdotool({"windowfocus", "--sync", QString::number(form->winId())}));
+    QTRY_VERIFY_WITH_TIMEOUT(form->isActiveWindow(), 10000);
+}
+
+void TestBrowsing::failedPagesAreMarkedAndNamed()
+{
+    m_server->setPage("/good", "<html><body>results</body></html>");
+    m_server->setPage("/broken", "<html><body>oops</body></html>", 500);
+    m_server->setPage("/missing", "<html><body>no such page</body></html>", 404);
+    const QString dead = QStringLiteral("http://127.0.0.1:%1/dead?q=+").arg(closedPort());
+    writeCatalogue({{"Good", m_server->urlText("/good?q=+")},
+                    {"Server Error", m_server->urlText("/broken?q=+")},
+                    {"Not Found", m_server->urlText("/missing?q=+")},
+                    {"Dead Port", dead}});
+    TMainForm* form = start();
+    SlotPool* pool = form->PageControl1();
+    QGuiApplication::clipboard()->setText("cars");
+    form->SearchTheWebExecute();
+
+    // Failed pages still count: the run completes with every page in.
+    QTRY_COMPARE_WITH_TIMEOUT(form->status()->statusText(0), QString("Idle"), PageTimeout);
+    QCOMPARE(form->status()->statusText(1), QString("Downloaded 4/4"));
+    QCOMPARE(pool->tabImage(1), 1);
+    QCOMPARE(pool->tabImage(2), 2);
+    QCOMPARE(pool->tabImage(3), 2);
+    QCOMPARE(pool->tabImage(4), 2);
+    QCOMPARE(pool->tabToolTip(0), "Good\n" + m_server->urlText("/good?q=cars"));
+    QCOMPARE(pool->tabToolTip(1),
+             "Server Error\n" + m_server->urlText("/broken?q=cars") + "\nFailed: HTTP 500");
+    QCOMPARE(pool->tabToolTip(2),
+             "Not Found\n" + m_server->urlText("/missing?q=cars") + "\nFailed: HTTP 404");
+    QCOMPARE(pool->tabToolTip(3),
+             "Dead Port\n" + QString(dead).replace("+", "cars") + "\nFailed: connection refused");
+    const QStringList memo = form->status()->statusMemoLines();
+    QVERIFY2(memo.contains("3 of 4 pages failed: Server Error (HTTP 500), Not Found (HTTP 404), "
+                           "Dead Port (connection refused)"),
+             qPrintable(memo.join(" | ")));
+
+    // A page that never answers and is stopped with Stop All is named as stopped.
+    m_server->setNeverAnswer("/good");
+    form->SearchTheWebExecute();
+    QVERIFY(m_server->waitForRequest("/good?q=cars", PageTimeout));
+    QTRY_COMPARE_WITH_TIMEOUT(form->accounting().downloadedCount(), 3, PageTimeout);
+    form->commands()->StopAll()->trigger();
+    QCOMPARE(form->status()->statusText(1), QString("Stopped."));
+    QCOMPARE(pool->tabImage(1), 2);
+    QCOMPARE(pool->tabToolTip(0),
+             "Good\n" + m_server->urlText("/good?q=cars") + "\nFailed: stopped");
+    QCOMPARE(form->status()->statusMemoLines().first(),
+             QString("4 of 4 pages failed: Good (stopped), Server Error (HTTP 500), Not Found "
+                     "(HTTP 404), Dead Port (connection refused)"));
+}
+
+void TestBrowsing::enginesBeyondTheSlotsAreNamed()
+{
+    QList<Engine> engines;
+    for (int i = 1; i <= 34; ++i)
+        engines.append({QStringLiteral("Engine %1").arg(i), m_server->urlText("/e?q=+")});
+    writeCatalogue(engines);
+    TMainForm* form = start();
+    QGuiApplication::clipboard()->setText("x");
+    form->SearchTheWebExecute();
+    QCOMPARE(form->PageControl1()->visibleTabCount(), 30);
+    QCOMPARE(form->status()->statusMemoLines().last(),
+             QString("34 engines enabled; 30 opened; not opened: Engine 31, Engine 32, Engine 33, "
+                     "Engine 34"));
+    // The run still completes with the pages it opened.
+    QTRY_COMPARE_WITH_TIMEOUT(form->status()->statusText(1), QString("Downloaded 30/30"), 120000);
+    QVERIFY(form->status()->statusMemoLines().contains(
+        "34 engines enabled; 30 opened; not opened: Engine 31, Engine 32, Engine 33, Engine 34"));
+
+    // A run that fits has no such line.
+    writeCatalogue({{"Only", m_server->urlText("/e?q=+")}});
+    m_app.reset();
+    form = start();
+    form->SearchTheWebExecute();
+    QTRY_COMPARE_WITH_TIMEOUT(form->status()->statusText(1), QString("Downloaded 1/1"),
+                              PageTimeout);
+    for (const QString& line : form->status()->statusMemoLines())
+        QVERIFY2(!line.contains("not opened"), qPrintable(line));
+}
+
+void TestBrowsing::reusedSlotNeverShowsTheOldPage()
+{
+    m_server->setPage("/engine",
+                      "<html><body style=\"background: #c00\"><p>OLD RESULTS</p></body></html>");
+    writeCatalogue({{"Engine", m_server->urlText("/engine?q=+")}});
+    TMainForm* form = start();
+    SlotPool* pool = form->PageControl1();
+    QGuiApplication::clipboard()->setText("first");
+    form->SearchTheWebExecute();
+    QTRY_COMPARE_WITH_TIMEOUT(form->status()->statusText(1), QString("Downloaded 1/1"),
+                              PageTimeout);
+    QVERIFY(pageHtml(pool->browser(1)).contains("OLD RESULTS"));
+
+    // The next run's page never arrives: the slot is empty meanwhile, not the old page.
+    m_server->setNeverAnswer("/engine");
+    QGuiApplication::clipboard()->setText("second");
+    form->SearchTheWebExecute();
+    const QUrl second = m_server->url("/engine?q=second");
+    QCOMPARE(pool->browser(1)->currentUrl(), second);
+    QVERIFY(m_server->waitForRequest("/engine?q=second", PageTimeout));
+    QTRY_VERIFY_WITH_TIMEOUT(!pageHtml(pool->browser(1)).contains("OLD RESULTS"), 10000);
+    QTest::qWait(500);
+    QVERIFY(!pageHtml(pool->browser(1)).contains("OLD RESULTS"));
+    QCOMPARE(pool->tabImage(1), 0);
+
+    // Stopped before it arrived: still empty, marked failed, and still the new address.
+    QCOMPARE(pool->activeSlot(), 1);
+    form->commands()->Stop()->trigger();
+    QCOMPARE(pool->tabImage(1), 2);
+    QTest::qWait(500);
+    QVERIFY(!pageHtml(pool->browser(1)).contains("OLD RESULTS"));
+    QCOMPARE(pool->browser(1)->currentUrl(), second);
+    QCOMPARE(pool->tabToolTip(0), "Engine\n" + second.toString() + "\nFailed: stopped");
+}
+
+void TestBrowsing::firstPageDoesNotRecreateTheWindow()
+{
+    writeCatalogue({{"Engine", m_server->urlText("/engine?q=+")}});
+    TMainForm* form = start();
+    QWindow* window = form->windowHandle();
+    QVERIFY(window);
+    SurfaceWatch watch;
+    window->installEventFilter(&watch);
+    const WId before = form->winId();
+
+    QGuiApplication::clipboard()->setText("first");
+    form->SearchTheWebExecute();
+    QTRY_COMPARE_WITH_TIMEOUT(form->status()->statusText(1), QString("Downloaded 1/1"),
+                              PageTimeout);
+    QTest::qWait(500);
+    QCOMPARE(watch.destroyed, 0);
+    QCOMPARE(form->windowHandle(), window);
+    QCOMPARE(form->winId(), before);
+}
+
+void TestBrowsing::middleClickAndCtrlWCloseAsTheRightClick()
+{
+    m_server->setNeverAnswer("/hang");
+    writeCatalogue({{"One", m_server->urlText("/one?q=+")},
+                    {"Two", m_server->urlText("/two?q=+")},
+                    {"Hanging", m_server->urlText("/hang?q=+")}});
+    TMainForm* form = start();
+    SlotPool* pool = form->PageControl1();
+    QGuiApplication::clipboard()->setText("q");
+    form->SearchTheWebExecute();
+    QTRY_COMPARE_WITH_TIMEOUT(form->accounting().downloadedCount(), 2, PageTimeout);
+
+    // A finished tab closed with the middle button: both counts go down.
+    QTabBar* bar = pool->tabBar();
+    QTest::mouseClick(bar, Qt::MiddleButton, {}, bar->tabRect(1).center());
+    QVERIFY(!pool->isSlotVisible(2));
+    QCOMPARE(form->accounting().downloadedCount(), 1);
+    QCOMPARE(form->accounting().expectedCount(), 2);
+    QCOMPARE(form->status()->statusText(1), QString());
+
+    // Ctrl+W on the page still loading: nothing is left to wait for, the run completes.
+    pool->activateSlot(3);
+    focus(form);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(xdotool({"key", "ctrl+w"}));
+    QTRY_VERIFY_WITH_TIMEOUT(!pool->isSlotVisible(3), 10000);
+    QCOMPARE(form->status()->statusText(0), QString("Idle"));
+    QCOMPARE(form->accounting().expectedCount(), 0);
+    QCOMPARE(pool->visibleTabCount(), 1);
+
+    // Closing the last tab with Ctrl+W ends as the right click does: Close All and Stop All are
+    // switched off, the window is idle.
+    QVERIFY(form->commands()->CloseAll()->isEnabled());
+    QVERIFY(xdotool({"key", "ctrl+w"}));
+    QTRY_COMPARE_WITH_TIMEOUT(pool->visibleTabCount(), 0, 10000);
+    QVERIFY(!form->commands()->CloseAll()->isEnabled());
+    QVERIFY(!form->commands()->StopAll()->isEnabled());
+    QCOMPARE(form->status()->statusText(0), QString("Idle"));
+    QCOMPARE(form->status()->statusText(1), QString());
+}
+
+void TestBrowsing::tabKeysSwitchVisibleTabs()
+{
+    writeCatalogue({{"A", m_server->urlText("/a?q=+")},
+                    {"B", m_server->urlText("/b?q=+")},
+                    {"C", m_server->urlText("/c?q=+")},
+                    {"D", m_server->urlText("/d?q=+")}});
+    TMainForm* form = start();
+    SlotPool* pool = form->PageControl1();
+    QGuiApplication::clipboard()->setText("q");
+    form->SearchTheWebExecute();
+    QTRY_COMPARE_WITH_TIMEOUT(form->status()->statusText(1), QString("Downloaded 4/4"),
+                              PageTimeout);
+    QTabBar* bar = pool->tabBar();
+    QTest::mouseClick(bar, Qt::RightButton, {}, bar->tabRect(2).center()); // C goes
+    pool->activateSlot(1);
+    focus(form);
+    if (QTest::currentTestFailed())
+        return;
+
+    const QList<std::pair<QString, int>> steps{
+        {"ctrl+Tab", 2},       {"ctrl+Tab", 4},       {"ctrl+Tab", 1},
+        {"ctrl+shift+Tab", 4}, {"ctrl+shift+Tab", 2}, {"ctrl+Next", 4},
+        {"ctrl+Prior", 2},     {"ctrl+Prior", 1},     {"ctrl+Prior", 4}};
+    for (const auto& [keys, slot] : steps) {
+        QVERIFY(xdotool({"key", keys}));
+        QTRY_COMPARE_WITH_TIMEOUT(pool->activeSlot(), slot, 10000);
+    }
+}
+
+void TestBrowsing::findInPage()
+{
+    m_server->setPage("/fruit", "<html><body><p>apple pear</p><p>apple</p><p>Apple pie</p>"
+                                "</body></html>");
+    writeCatalogue({{"Fruit", m_server->urlText("/fruit?q=+")}});
+    TMainForm* form = start();
+    QGuiApplication::clipboard()->setText("q");
+    form->SearchTheWebExecute();
+    QTRY_COMPARE_WITH_TIMEOUT(form->status()->statusText(1), QString("Downloaded 1/1"),
+                              PageTimeout);
+    FindBar* bar = form->commands()->findBar();
+    QVERIFY(bar->isHidden());
+    focus(form);
+    if (QTest::currentTestFailed())
+        return;
+
+    QVERIFY(xdotool({"key", "ctrl+f"}));
+    QTRY_VERIFY_WITH_TIMEOUT(bar->isVisible(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(bar->edit()->hasFocus(), 10000);
+    QVERIFY(xdotool({"type", "--delay", "50", "apple"}));
+    QTRY_COMPARE_WITH_TIMEOUT(bar->edit()->text(), QString("apple"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(bar->countText(), QString("1 of 3"), 10000);
+    QVERIFY(xdotool({"key", "Return"}));
+    QTRY_COMPARE_WITH_TIMEOUT(bar->countText(), QString("2 of 3"), 10000);
+    QVERIFY(xdotool({"key", "Return"}));
+    QTRY_COMPARE_WITH_TIMEOUT(bar->countText(), QString("3 of 3"), 10000);
+    QVERIFY(xdotool({"key", "Return"}));
+    QTRY_COMPARE_WITH_TIMEOUT(bar->countText(), QString("1 of 3"), 10000);
+    QVERIFY(xdotool({"key", "shift+Return"}));
+    QTRY_COMPARE_WITH_TIMEOUT(bar->countText(), QString("3 of 3"), 10000);
+    bar->edit()->clear();
+    QVERIFY(xdotool({"type", "--delay", "50", "kiwi"}));
+    QTRY_COMPARE_WITH_TIMEOUT(bar->countText(), QString("No matches"), 10000);
+    QVERIFY(xdotool({"key", "Escape"}));
+    QTRY_VERIFY_WITH_TIMEOUT(bar->isHidden(), 10000);
+}
+
+void TestBrowsing::linksForNewTabsTakeTheNextFreeSlot()
+{
+    m_server->setPage("/links",
+                      "<html><head><style>body { margin: 0 } a { display: block; width: 300px; "
+                      "height: 150px; background: #ccd }</style></head><body>"
+                      "<a id=\"blank\" href=\"/target-blank\" target=\"_blank\">new</a>"
+                      "<a id=\"menu\" href=\"/from-menu\">menu</a></body></html>");
+    writeCatalogue(
+        {{"Links", m_server->urlText("/links?q=+")}, {"Other", m_server->urlText("/other?q=+")}});
+    TMainForm* form = start();
+    SlotPool* pool = form->PageControl1();
+    QGuiApplication::clipboard()->setText("q");
+    form->SearchTheWebExecute();
+    QTRY_COMPARE_WITH_TIMEOUT(form->status()->statusText(1), QString("Downloaded 2/2"),
+                              PageTimeout);
+    pool->activateSlot(1);
+    QWidget* page = pool->browser(1)->view()->focusProxy();
+    QVERIFY(page);
+    QTRY_VERIFY_WITH_TIMEOUT(page->isVisible(), 10000);
+    QTest::qWait(300);
+
+    // target=_blank: slot 3, captioned with its address, loaded as a single page.
+    QTest::mouseClick(page, Qt::LeftButton, {}, QPoint(100, 75));
+    const QString blank = m_server->urlText("/target-blank");
+    QTRY_VERIFY_WITH_TIMEOUT(pool->isSlotVisible(3), PageTimeout);
+    QCOMPARE(pool->slotCaption(3), blank);
+    QVERIFY(m_server->waitForRequest("/target-blank", PageTimeout));
+    QCOMPARE(pool->browser(1)->currentUrl(), m_server->url("/links?q=q"));
+    QCOMPARE(form->trayHint(), "Tavrilon-Opening " + blank);
+
+    // "Open link in new tab" from the page's menu: the slot after the three visible tabs.
+    pool->activateSlot(1);
+    QTest::qWait(300);
+    QTest::mouseClick(page, Qt::RightButton, {}, QPoint(100, 225));
+    QMenu* menu = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())),
+                             10000);
+    QAction* newTab = nullptr;
+    for (QAction* action : menu->actions())
+        if (action->text().remove('&').compare("Open link in new tab", Qt::CaseInsensitive) == 0)
+            newTab = action;
+    QVERIFY2(newTab, "the page's menu has no entry to open a link in a new tab");
+    newTab->trigger();
+    menu->close();
+    QTRY_VERIFY_WITH_TIMEOUT(pool->isSlotVisible(4), PageTimeout);
+    QCOMPARE(pool->slotCaption(4), m_server->urlText("/from-menu"));
+    QVERIFY(m_server->waitForRequest("/from-menu", PageTimeout));
+
+    // Every slot in use: the link opens nothing and the status bar says why.
+    for (int index = 0; index < SlotPool::SlotCount; ++index)
+        pool->setTabVisible(index, true);
+    pool->activateSlot(1);
+    m_server->clearRequests();
+    QTest::mouseClick(page, Qt::LeftButton, {}, QPoint(100, 75));
+    QTRY_COMPARE_WITH_TIMEOUT(form->status()->statusText(1),
+                              QString("All 30 tabs are in use: close one to open the link."),
+                              10000);
+    QTest::qWait(500);
+    QCOMPARE(m_server->requestCount("/target-blank"), 0);
+}
+
+void TestBrowsing::copyPageAddress()
+{
+    writeCatalogue({{"A", m_server->urlText("/a?q=+")}, {"B", m_server->urlText("/b?q=+")}});
+    TMainForm* form = start();
+    QGuiApplication::clipboard()->setText("two words");
+    form->SearchTheWebExecute();
+    QTRY_COMPARE_WITH_TIMEOUT(form->status()->statusText(1), QString("Downloaded 2/2"),
+                              PageTimeout);
+    form->PageControl1()->activateSlot(2);
+
+    QAction* copy = form->commands()->CopyPageAddress();
+    QCOMPARE(copy->text(), QString("Copy Page Address"));
+    bool inEditMenu = false;
+    for (QAction* menu : form->menuBar()->actions())
+        if (menu->text() == "&Edit" && menu->menu()->actions().contains(copy))
+            inEditMenu = true;
+    QVERIFY(inEditMenu);
+    copy->trigger();
+    QProcess xclip;
+    xclip.start("xclip", {"-selection", "clipboard", "-o"});
+    // The program answers xclip's request for the clipboard: its event loop must keep turning.
+    QTRY_COMPARE_WITH_TIMEOUT(xclip.state(), QProcess::NotRunning, 10000);
+    QCOMPARE(QString::fromUtf8(xclip.readAllStandardOutput()),
+             m_server->urlText("/b?q=two%20words"));
+}
+
+int main(int argc, char** argv)
+{
+    WebEngineSetup::prepare();
+    QApplication app(argc, argv);
+    TestBrowsing test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_browsing.moc"

@@ -1,0 +1,208 @@
+// The main window's place, size and splitters survive a restart of the program.
+#include "../app/AppTestEnvironment.h"
+#include "app/TMainForm.h"
+#include "app/TavrilonApplication.h"
+#include "browser/SlotPool.h"
+#include "browser/WindowPlacementKeeper.h"
+#include "platform/MessageBoxes.h"
+#include "platform/ProgramFolder.h"
+#include "platform/WebEngineSetup.h"
+#include "settings/SettingsStore.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QSplitter>
+#include <QTemporaryDir>
+
+namespace
+{
+
+QString xdotoolOutput(const QStringList& arguments)
+{
+    QProcess xdotool;
+    xdotool.start(QStringLiteral("xdotool"), arguments);
+    xdotool.waitForFinished(10000);
+    return QString::fromUtf8(xdotool.readAllStandardOutput()).trimmed();
+}
+
+const QByteArray OneEngine =
+    "\"Profile\",\"Category\",\"Engine\",\"URL\",\"Private\",\"Enabled\",\r\n"
+    "\"THE WEB\",\"General\",\"A\",\"http://127.0.0.1:1/?q=+\",\"False\","
+    "\"True\"\r\n";
+
+// "x,y,width,height" as the X server has it.
+QString geometryOf(const QString& window)
+{
+    const QString shell = xdotoolOutput({"getwindowgeometry", "--shell", window});
+    const auto value = [&shell](const char* name) {
+        const QRegularExpression line(QStringLiteral("^%1=(-?\\d+)$").arg(QLatin1String(name)),
+                                      QRegularExpression::MultilineOption);
+        return line.match(shell).captured(1);
+    };
+    return QStringList{value("X"), value("Y"), value("WIDTH"), value("HEIGHT")}.join(',');
+}
+
+// The program's main window, once it is mapped.
+QString findMainWindow(int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < timeoutMs) {
+        // The splash screen has the same title and its own fixed size.
+        const QStringList ids =
+            xdotoolOutput({"search", "--onlyvisible", "--name", "^Tavrilon 2000$"}).split('\n');
+        for (const QString& id : ids)
+            if (!id.isEmpty() && !geometryOf(id).endsWith(",295,302"))
+                return id;
+        QTest::qWait(100);
+    }
+    return QString();
+}
+
+} // namespace
+
+class TestWindowRestore : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void placeRestoredAfterARestart();
+    void splittersAndMaximizedStateRestored();
+    void openMaxStillMaximizes();
+
+private:
+    void startProgram(QProcess& program, QTemporaryDir& folder, QTemporaryDir& home);
+};
+
+void TestWindowRestore::startProgram(QProcess& program, QTemporaryDir& folder, QTemporaryDir& home)
+{
+    const QString build = qEnvironmentVariable("TAVRILON_BUILD_DIR");
+    QVERIFY2(QFile::exists(build + "/tavrilon"), "the program must be built");
+    if (!QFile::exists(folder.filePath("tavrilon"))) {
+        QVERIFY(QFile::copy(build + "/tavrilon", folder.filePath("tavrilon")));
+        QVERIFY(QFile::copy(qEnvironmentVariable("TAVRILON_SOURCE_DIR") + "/data/engines.dat",
+                            folder.filePath("engines.dat")));
+    }
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", home.path());
+    env.insert("XDG_CONFIG_HOME", home.filePath("config"));
+    env.insert("XDG_DATA_HOME", home.filePath("data"));
+    env.insert("XDG_CACHE_HOME", home.filePath("cache"));
+    program.setProcessEnvironment(env);
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.start(folder.filePath("tavrilon"), {});
+    QVERIFY(program.waitForStarted());
+}
+
+void TestWindowRestore::placeRestoredAfterARestart()
+{
+    QTemporaryDir folder, home;
+    {
+        QSettings store(home.filePath("config/tavrilon/tavrilon.conf"), QSettings::IniFormat);
+        store.setValue("HideInTray", "false");
+    }
+    QProcess first;
+    startProgram(first, folder, home);
+    if (QTest::currentTestFailed())
+        return;
+    QString window = findMainWindow(60000);
+    QVERIFY(!window.isEmpty());
+    QVERIFY(QProcess::execute("xdotool", {"windowsize", "--sync", window, "900", "640"}) == 0);
+    QVERIFY(QProcess::execute("xdotool", {"windowmove", "--sync", window, "120", "80"}) == 0);
+    QTRY_COMPARE_WITH_TIMEOUT(geometryOf(window), QString("120,80,900,640"), 10000);
+    QTest::qWait(500); // the program takes in the new place
+    first.terminate();
+    QVERIFY(first.waitForFinished(30000));
+    QCOMPARE(first.exitCode(), 0);
+    QSettings saved(home.filePath("config/tavrilon/tavrilon.conf"), QSettings::IniFormat);
+    QCOMPARE(saved.value("WindowGeometry").toString(), QString("120,80,900,640"));
+    QCOMPARE(saved.value("WindowMaximized").toString(), QString("false"));
+
+    QProcess second;
+    startProgram(second, folder, home);
+    if (QTest::currentTestFailed())
+        return;
+    window = findMainWindow(60000);
+    QVERIFY(!window.isEmpty());
+    QCOMPARE(geometryOf(window), QString("120,80,900,640"));
+    second.terminate();
+    QVERIFY(second.waitForFinished(30000));
+}
+
+void TestWindowRestore::splittersAndMaximizedStateRestored()
+{
+    AppTestEnvironment env;
+    ProgramFolder::setOverride(env.freshProgramFolder());
+    env.writeProgramFile("engines.dat", OneEngine);
+    MessageBoxes::setSink([](const QString&) {});
+    WriteSetting("HideInTray", "false");
+    WriteSetting("WindowGeometry", "40,30,1000,700");
+    auto app = std::make_unique<TavrilonApplication>();
+    app->start();
+    TMainForm* form = app->mainForm();
+    form->ShowExecute();
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    QCOMPARE(form->geometry(), QRect(40, 30, 1000, 700));
+    auto* status = form->findChild<QSplitter*>("Splitter1");
+    auto* panes = form->findChild<QSplitter*>("PaneSplitter");
+    QVERIFY(status && panes);
+    // The pages take their part of the width only while they are shown.
+    form->PageControl1()->show();
+    status->setSizes({420, 180});
+    panes->setSizes({150, 800});
+    QTest::qWait(200);
+    const QList<int> statusSizes = status->sizes();
+    const QList<int> paneSizes = panes->sizes();
+    QCOMPARE(statusSizes.at(1), 180);
+    QCOMPARE(paneSizes.at(0), 150);
+    form->showMaximized();
+    WindowPlacementKeeper::save(*form);
+    QCOMPARE(ReadSetting("WindowMaximized"), QString("true"));
+    QCOMPARE(ReadSetting("WindowGeometry"), QString("40,30,1000,700"));
+    app.reset();
+
+    app = std::make_unique<TavrilonApplication>();
+    app->start();
+    form = app->mainForm();
+    QVERIFY(form->windowState() & Qt::WindowMaximized);
+    form->PageControl1()->show();
+    form->showNormal();
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    QTRY_COMPARE_WITH_TIMEOUT(form->geometry(), QRect(40, 30, 1000, 700), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(form->findChild<QSplitter*>("Splitter1")->sizes(), statusSizes,
+                              10000);
+    QTRY_COMPARE_WITH_TIMEOUT(form->findChild<QSplitter*>("PaneSplitter")->sizes(), paneSizes,
+                              10000);
+    app.reset();
+    MessageBoxes::setSink({});
+}
+
+void TestWindowRestore::openMaxStillMaximizes()
+{
+    AppTestEnvironment env;
+    ProgramFolder::setOverride(env.freshProgramFolder());
+    env.writeProgramFile("engines.dat", OneEngine);
+    MessageBoxes::setSink([](const QString&) {});
+    WriteSetting("HideInTray", "false");
+    WriteSetting("OpenMax", "true");
+    WriteSetting("WindowMaximized", "false");
+    WriteSetting("WindowGeometry", "40,30,700,500");
+    auto app = std::make_unique<TavrilonApplication>();
+    app->start();
+    QVERIFY(app->mainForm()->windowState() & Qt::WindowMaximized);
+    app.reset();
+    MessageBoxes::setSink({});
+}
+
+int main(int argc, char** argv)
+{
+    WebEngineSetup::prepare();
+    QApplication app(argc, argv);
+    TestWindowRestore test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_windowrestore.moc"
