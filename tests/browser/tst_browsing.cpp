@@ -438,23 +438,28 @@ void TestBrowsing::linksForNewTabsTakeTheNextFreeSlot()
     QCOMPARE(pool->browser(1)->currentUrl(), m_server->url("/links?q=q"));
     QCOMPARE(form->trayHint(), "Tavrilon-Opening " + blank);
 
-    // "Open link in new tab" from the page's menu: the slot after the three visible tabs.
-    pool->activateSlot(1);
-    QTest::qWait(300);
-    QTest::mouseClick(page, Qt::RightButton, {}, QPoint(100, 225));
-    QMenu* menu = nullptr;
-    QTRY_VERIFY_WITH_TIMEOUT((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())),
-                             10000);
-    QAction* newTab = nullptr;
-    for (QAction* action : menu->actions())
-        if (action->text().remove('&').compare("Open link in new tab", Qt::CaseInsensitive) == 0)
-            newTab = action;
-    QVERIFY2(newTab, "the page's menu has no entry to open a link in a new tab");
-    newTab->trigger();
-    menu->close();
-    QTRY_VERIFY_WITH_TIMEOUT(pool->isSlotVisible(4), PageTimeout);
-    QCOMPARE(pool->slotCaption(4), m_server->urlText("/from-menu"));
-    QVERIFY(m_server->waitForRequest("/from-menu", PageTimeout));
+    // "Open link in new tab" and "Open link in new window" from the page's menu: each takes the
+    // slot after the tabs visible.
+    const QList<std::pair<QString, int>> entries{{"Open link in new tab", 4},
+                                                 {"Open link in new window", 5}};
+    for (const auto& [entry, slot] : entries) {
+        pool->activateSlot(1);
+        QTest::qWait(300);
+        QTest::mouseClick(page, Qt::RightButton, {}, QPoint(100, 225));
+        QMenu* menu = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())),
+                                 10000);
+        QAction* chosen = nullptr;
+        for (QAction* action : menu->actions())
+            if (action->text().remove('&').compare(entry, Qt::CaseInsensitive) == 0)
+                chosen = action;
+        QVERIFY2(chosen, qPrintable("the page's menu has no entry " + entry));
+        chosen->trigger();
+        menu->close();
+        QTRY_VERIFY_WITH_TIMEOUT(pool->isSlotVisible(slot), PageTimeout);
+        QCOMPARE(pool->slotCaption(slot), m_server->urlText("/from-menu"));
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->requestCount("/from-menu"), 2, PageTimeout);
 
     // Every slot in use: the link opens nothing and the status bar says why.
     for (int index = 0; index < SlotPool::SlotCount; ++index)
