@@ -66,6 +66,10 @@ void TestSettings::defaultsOfAFreshStore_data()
     QTest::newRow("Default Profile") << "Default Profile" << QVariant(QString("THE WEB"));
     QTest::newRow("CounterServer") << "CounterServer" << QVariant(QString());
     QTest::newRow("SiteIsolation") << "SiteIsolation" << QVariant(false);
+    QTest::newRow("WindowGeometry") << "WindowGeometry" << QVariant(QString());
+    QTest::newRow("WindowMaximized") << "WindowMaximized" << QVariant(false);
+    QTest::newRow("Splitter1Sizes") << "Splitter1Sizes" << QVariant(QString());
+    QTest::newRow("PaneSplitterSizes") << "PaneSplitterSizes" << QVariant(QString());
 }
 
 void TestSettings::defaultsOfAFreshStore()
@@ -95,7 +99,8 @@ void TestSettings::everyKeyIsInTheDefaultsTable()
              (QStringList{"HideInTray", "OpenMax", "StayTop", "QuickSearchBar", "SearchCategories",
                           "EnableSounds", "SearchCompWave", "SetCompWave", "SetLaunch", "SetName",
                           "AutoStart", "AutoUpdates", "StartWith", "Default Profile",
-                          "CounterServer", "SiteIsolation"}));
+                          "CounterServer", "SiteIsolation", "WindowGeometry", "WindowMaximized",
+                          "Splitter1Sizes", "PaneSplitterSizes"}));
 }
 
 void TestSettings::literalsCompareExactly_data()
