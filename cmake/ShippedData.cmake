@@ -1,5 +1,6 @@
 # Copies the shipped catalogue, sites and sets into the program folder, only where a file is
-# missing: a rebuild never overwrites a file the user has changed.
+# missing: a rebuild never overwrites a file the user has changed. An installed program gets these
+# and the maker's files below from share/tavrilon (cmake/Install.cmake).
 set(TAVRILON_DATA_FILES engines.dat sitespub.inf setspub.inf)
 set(copy_commands)
 foreach(f ${TAVRILON_DATA_FILES})

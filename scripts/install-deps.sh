@@ -8,6 +8,7 @@ packages=(
     xvfb xauth xdotool xclip trayer
     clang libclang-rt-14-dev
     locales
+    librsvg2-bin groff-base desktop-file-utils appstream dpkg-dev file
 )
 sudo_cmd=()
 [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)

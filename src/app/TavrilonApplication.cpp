@@ -1,16 +1,20 @@
 #include "app/TavrilonApplication.h"
 
+#include "app/FirstStartMessage.h"
 #include "app/TMainForm.h"
 #include "app/TSplashForm.h"
 #include "browser/SlotPool.h"
 #include "catalogue/DataModule.h"
 #include "platform/AppError.h"
 #include "platform/MessageBoxes.h"
+#include "platform/ProgramFolder.h"
 #include "platform/UnixSignals.h"
 #include "settings/SettingsStore.h"
+#include "shell/AppIcons.h"
 
 #include <QApplication>
 #include <QSessionManager>
+#include <QSystemTrayIcon>
 #include <QTimer>
 #include <utility>
 
@@ -39,6 +43,11 @@ void TavrilonApplication::start()
     QApplication::processEvents();
     QApplication::setApplicationDisplayName(QStringLiteral("Tavrilon 2000"));
 
+    try {
+        ProgramFolder::prepare();
+    } catch (const AppError& e) {
+        MessageBoxes::showError(m_splash.get(), e.message());
+    }
     DM = new TDM;
     try {
         DM->DMCreate();
@@ -50,8 +59,18 @@ void TavrilonApplication::start()
     m_mainForm->FormCreate();
 
     // Without a notification area there is nothing to live in: the window shows.
-    if (!SettingIsYes(Setting::HideInTray) || !m_mainForm->trayAvailable())
+    const bool inTray = SettingIsYes(Setting::HideInTray) && m_mainForm->trayAvailable();
+    if (!inTray)
         m_mainForm->show();
+    else if (FirstStartMessage::due(inTray)) {
+        m_mainForm->Tray()->showMessage(FirstStartMessage::Title, FirstStartMessage::Text,
+                                        AppIcons::programIcon());
+        try {
+            FirstStartMessage::markShown();
+        } catch (const AppError& e) {
+            MessageBoxes::showError(m_mainForm.get(), e.message());
+        }
+    }
 
     m_signals = std::make_unique<UnixSignals>();
     TMainForm* form = m_mainForm.get();

@@ -56,12 +56,15 @@ inline constexpr SettingKey WindowGeometry{"WindowGeometry", nullptr, ""};
 inline constexpr SettingKey WindowMaximized{"WindowMaximized", "true", nullptr};
 inline constexpr SettingKey Splitter1Sizes{"Splitter1Sizes", nullptr, ""};
 inline constexpr SettingKey PaneSplitterSizes{"PaneSplitterSizes", nullptr, ""};
+// "true" once the first start in the tray has said where the program went.
+inline constexpr SettingKey FirstStartMessageShown{"FirstStartMessageShown", "true", nullptr};
 
 inline constexpr SettingKey All[] = {
     HideInTray,   OpenMax,        StayTop,     QuickSearchBar, SearchCategories,
     EnableSounds, SearchCompWave, SetCompWave, SetLaunch,      SetName,
     AutoStart,    AutoUpdates,    StartWith,   DefaultProfile, CounterServer,
-    SiteIsolation, WindowGeometry, WindowMaximized, Splitter1Sizes, PaneSplitterSizes};
+    SiteIsolation, WindowGeometry, WindowMaximized, Splitter1Sizes, PaneSplitterSizes,
+    FirstStartMessageShown};
 } // namespace Setting
 
 // Reads a yes/no key and compares with its one literal: for a key tested against "true" only

@@ -77,7 +77,10 @@ QString iconPath()
 
 QByteArray forThisProgram()
 {
-    return filled(QCoreApplication::applicationFilePath(), iconPath());
+    // Installed, the entry is the one the package puts in the menus (same file name, same
+    // content), so the menus list the program once; its icon then comes from the icon theme.
+    return filled(QCoreApplication::applicationFilePath(),
+                  ProgramFolder::installed() ? QStringLiteral("tavrilon") : iconPath());
 }
 
 } // namespace DesktopEntry

@@ -11,7 +11,8 @@ namespace DesktopEntry
 // The template filled with execPath for @EXEC@ and iconPath for @ICON@. Both are escaped as the
 // desktop entry format asks, so that no path can add a key, an argument or a field code.
 QByteArray filled(const QString& execPath, const QString& iconPath);
-// The template filled for the running program: its executable and the program folder's icon.
+// The template filled for the running program: its executable and the program folder's icon;
+// installed, the icon theme's "tavrilon", as in the desktop entry the package installs.
 QByteArray forThisProgram();
 // The icon file the program folder holds.
 QString iconPath();

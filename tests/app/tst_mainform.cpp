@@ -57,6 +57,8 @@ private Q_SLOTS:
     void minimizingHidesInTheTray_data();
     void minimizingHidesInTheTray();
     void showMaximizesWithOpenMax();
+    void firstStartInTheTraySaysWhereItWent_data();
+    void firstStartInTheTraySaysWhereItWent();
 
 private:
     // Starts the program in the current program folder.
@@ -334,6 +336,67 @@ void TestMainForm::showMaximizesWithOpenMax()
     form->TrayClick();
     QVERIFY(form->isVisible());
     QVERIFY(form->isMaximized());
+}
+
+namespace
+{
+
+// The texts of the tray message shown now (Qt draws it as a balloon window of its own).
+QStringList trayMessageShown()
+{
+    QStringList texts;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && qstrcmp(w->metaObject()->className(), "QBalloonTip") == 0)
+            for (const QLabel* label : w->findChildren<QLabel*>())
+                if (!label->text().isEmpty())
+                    texts << label->text();
+    return texts;
+}
+
+} // namespace
+
+void TestMainForm::firstStartInTheTraySaysWhereItWent_data()
+{
+    QTest::addColumn<QString>("hideInTray"); // "<none>": not set
+    QTest::addColumn<bool>("tray");
+    QTest::addColumn<QString>("shownBefore"); // "<none>": not set
+    QTest::addColumn<bool>("said");
+    QTest::newRow("first start in the tray") << "<none>" << true << "<none>" << true;
+    QTest::newRow("said before") << "<none>" << true << "true" << false;
+    QTest::newRow("stored other than true") << "<none>" << true << "True" << true;
+    QTest::newRow("window shown") << "false" << true << "<none>" << false;
+    QTest::newRow("no tray: window shown") << "<none>" << false << "<none>" << false;
+}
+
+void TestMainForm::firstStartInTheTraySaysWhereItWent()
+{
+    QFETCH(QString, hideInTray);
+    QFETCH(bool, tray);
+    QFETCH(QString, shownBefore);
+    QFETCH(bool, said);
+    m_env.setTray(tray);
+    if (hideInTray != "<none>")
+        WriteSetting("HideInTray", hideInTray);
+    if (shownBefore != "<none>")
+        WriteSetting("FirstStartMessageShown", shownBefore);
+    start();
+    if (said) {
+        QTRY_VERIFY_WITH_TIMEOUT(!trayMessageShown().isEmpty(), 10000);
+        QCOMPARE(trayMessageShown(),
+                 QStringList({"Tavrilon 2000", "Tavrilon 2000 is running here. Copy a text and "
+                                               "press Ctrl+Shift+F12 to search it."}));
+        QCOMPARE(ReadSetting("FirstStartMessageShown"), QString("true"));
+
+        // The next start in the tray says nothing.
+        m_app.reset();
+        QTRY_VERIFY_WITH_TIMEOUT(trayMessageShown().isEmpty(), 10000);
+        start();
+    }
+    QTest::qWait(1000);
+    QCOMPARE(trayMessageShown(), QStringList());
+    const QString stored = said ? "true" : shownBefore == "<none>" ? "" : shownBefore;
+    QCOMPARE(ReadSetting("FirstStartMessageShown"), stored);
+    QCOMPARE(m_messages, QStringList());
 }
 
 int main(int argc, char** argv)

@@ -70,6 +70,7 @@ void TestSettings::defaultsOfAFreshStore_data()
     QTest::newRow("WindowMaximized") << "WindowMaximized" << QVariant(false);
     QTest::newRow("Splitter1Sizes") << "Splitter1Sizes" << QVariant(QString());
     QTest::newRow("PaneSplitterSizes") << "PaneSplitterSizes" << QVariant(QString());
+    QTest::newRow("FirstStartMessageShown") << "FirstStartMessageShown" << QVariant(false);
 }
 
 void TestSettings::defaultsOfAFreshStore()
@@ -100,7 +101,7 @@ void TestSettings::everyKeyIsInTheDefaultsTable()
                           "EnableSounds", "SearchCompWave", "SetCompWave", "SetLaunch", "SetName",
                           "AutoStart", "AutoUpdates", "StartWith", "Default Profile",
                           "CounterServer", "SiteIsolation", "WindowGeometry", "WindowMaximized",
-                          "Splitter1Sizes", "PaneSplitterSizes"}));
+                          "Splitter1Sizes", "PaneSplitterSizes", "FirstStartMessageShown"}));
 }
 
 void TestSettings::literalsCompareExactly_data()
