@@ -15,6 +15,22 @@ const QString EngineWorkList::NotDefined = QStringLiteral("<Not defined>");
 namespace
 {
 
+// The picker lists an engine once for every profile that holds it; a category takes it once. An
+// engine is its name and address: rows of one name with other addresses are other engines.
+QList<EngineWorkList::Row> distinctEngines(const QList<EngineWorkList::Row>& picks)
+{
+    QSet<std::pair<QString, QString>> seen;
+    QList<EngineWorkList::Row> engines;
+    engines.reserve(picks.size());
+    for (const EngineWorkList::Row& pick : picks) {
+        if (!seen.contains({pick.name, pick.url})) {
+            seen.insert({pick.name, pick.url});
+            engines.append(pick);
+        }
+    }
+    return engines;
+}
+
 // A stable sort by one text column. The collator runs only over the distinct texts, so that a
 // large list with few profiles sorts in integer comparisons.
 template <typename Key> void sortRows(QList<EngineWorkList::Row>& rows, Key key)
@@ -137,7 +153,7 @@ void EngineWorkList::removeEngine(const QString& name)
 void EngineWorkList::appendToCategory(const QString& profile, const QString& category,
                                       const QList<Row>& picks)
 {
-    for (const Row& pick : picks)
+    for (const Row& pick : distinctEngines(picks))
         m_rows.append(Row{pick.name, pick.url, pick.status, category, profile, true});
 }
 
@@ -162,7 +178,7 @@ void EngineWorkList::replaceCategory(const QString& profile, const QString& cate
         place = kept.size();
     QList<Row> added;
     added.reserve(picks.size());
-    for (const Row& pick : picks) {
+    for (const Row& pick : distinctEngines(picks)) {
         bool checked = true;
         auto it = marks.find(pick.name);
         if (it != marks.end() && !it->isEmpty())

@@ -54,11 +54,13 @@ public:
     void removeCategory(const QString& profile, const QString& category);
     // Removes every row of the engine name, in every category and profile.
     void removeEngine(const QString& name);
-    // Puts the picked engines (name, template, status each) into the category, checked.
+    // Puts the picked engines (name, template, status each) into the category, checked; picks of
+    // the same name and template count once.
     void appendToCategory(const QString& profile, const QString& category, const QList<Row>& picks);
     // Makes the category's rows exactly the picked engines, in the picks' order, where the
     // category's first row stood (at the end for an empty category). A picked engine that the
     // category held keeps that row's check mark; one new to it comes checked.
+    // Picks of the same name and template count once.
     void replaceCategory(const QString& profile, const QString& category, const QList<Row>& picks);
 
     // Replaces the table's records with the rows: the list is sorted by profile first (and stays

@@ -84,6 +84,8 @@ private Q_SLOTS:
     void deletePublicRefused();
     void deleteAnsweredNo();
     void modifyCategoryKeepsExactlyThePicks();
+    void picksOfOneEngineFromSeveralProfilesLandOnce_data();
+    void picksOfOneEngineFromSeveralProfilesLandOnce();
     void templateParts_data();
     void templateParts();
 
@@ -542,6 +544,37 @@ void tst_EngineOrganizer::modifyCategoryKeepsExactlyThePicks()
     QCOMPARE(readFile(enginesFile()),
              catalogueFile({"A|Web|Radio|T", "A|Web|Song|F", "A|Web|Tune|T", "B|Other|Radio|T",
                             "B|Other|Zeta|F", "B|Web|Song|T"}));
+}
+
+void tst_EngineOrganizer::picksOfOneEngineFromSeveralProfilesLandOnce_data()
+{
+    QTest::addColumn<bool>("modify");
+    QTest::newRow("modifycat") << true;
+    QTest::newRow("addsubcat") << false;
+}
+
+void tst_EngineOrganizer::picksOfOneEngineFromSeveralProfilesLandOnce()
+{
+    QFETCH(bool, modify);
+    // Tune is the same engine in A and B; Song in B has another address than Song in A.
+    load({"A|Web|Tune|T", "A|Web|Song|T", "B|Other|Tune|T",
+          "B|Other|Song|http://other.example/?q=+|F|T"});
+    auto p = modify ? picker("modifycat", "Web", {"Tune", "Song"}) : picker("addsubcat");
+    if (!modify) {
+        for (int i = 0; i < p->List().size(); ++i)
+            p->setChecked(i, true);
+    }
+    QCOMPARE(names(p->checkedRows()), QStringList({"Song", "Song", "Tune", "Tune"}));
+    if (modify)
+        m_org->modifyCategory("A", "Web", p->checkedRows());
+    else
+        m_org->addCategory("A", "New", p->checkedRows());
+    // One row per engine: the second Tune is the first one again, the second Song is not.
+    const QString category = modify ? QStringLiteral("Web") : QStringLiteral("New");
+    QCOMPARE(dumpRows(m_org->categoryEngines("A", category)),
+             QStringList({"A|" + category + "|Song|http://Song.example/?q=+|public|x",
+                          "A|" + category + "|Song|http://other.example/?q=+|public|x",
+                          "A|" + category + "|Tune|http://Tune.example/?q=+|public|x"}));
 }
 
 void tst_EngineOrganizer::templateParts_data()
