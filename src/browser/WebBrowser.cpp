@@ -231,6 +231,9 @@ void WebBrowser::onUrlChanged(const QUrl& url)
 
 void WebBrowser::onLoadingChanged(const QWebEngineLoadingInfo& info)
 {
+    // The empty page of prepare() is nobody's page: its load is no news for the status log.
+    if ((m_preparing || m_preparedEntry) && info.url() == QUrl(QStringLiteral("about:blank")))
+        return;
     const QString address = info.url().isEmpty() ? m_view->url().toString() : info.url().toString();
     switch (info.status()) {
     case QWebEngineLoadingInfo::LoadStartedStatus:

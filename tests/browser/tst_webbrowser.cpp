@@ -69,6 +69,7 @@ private Q_SLOTS:
     void browsersShareOneProfileOffTheRecord();
     void preparedBrowserCompletesOnlyRealPages_data();
     void preparedBrowserCompletesOnlyRealPages();
+    void preparedBrowserReportsOnlyRealPages();
     void completesOncePerNavigation_data();
     void completesOncePerNavigation();
     void addressReachesServerAsTyped_data();
@@ -171,6 +172,28 @@ void TestWebBrowser::preparedBrowserCompletesOnlyRealPages()
     QVERIFY(!view->history()->canGoBack());
     QCOMPARE(settle(browser), (QList<QUrl>{page, m_server->url(QStringLiteral("/sentinel"))}));
     QVERIFY(view->history()->canGoBack());
+}
+
+void TestWebBrowser::preparedBrowserReportsOnlyRealPages()
+{
+    Browser browser;
+    browser.widget.prepare();
+    QWebEngineView* view = browser.widget.view();
+    QVERIFY(view);
+    QTRY_COMPARE_WITH_TIMEOUT(view->url(), QUrl(QStringLiteral("about:blank")), LoadTimeout);
+    QSignalSpy finished(view->page(), &QWebEnginePage::loadFinished);
+    QTRY_VERIFY_WITH_TIMEOUT(!view->page()->isLoading() || finished.count() > 0, LoadTimeout);
+
+    // The status log of a window that has searched nothing yet stays empty.
+    const QUrl page = m_server->url(QStringLiteral("/results"));
+    browser.widget.Navigate(page.toString());
+    QVERIFY(browser.completed.wait(LoadTimeout));
+    QTRY_VERIFY_WITH_TIMEOUT(textsOf(browser.status).contains(QStringLiteral("Done")), LoadTimeout);
+    // Empty texts (no link under the mouse) leave the log as it is.
+    QStringList shown = textsOf(browser.status);
+    shown.removeAll(QString());
+    QCOMPARE(shown, QStringList({QStringLiteral("Opening page ") + page.toString(),
+                                 QStringLiteral("Done")}));
 }
 
 void TestWebBrowser::browsersShareOneProfileOffTheRecord()
