@@ -30,6 +30,7 @@ StatusDisplay::StatusDisplay(QStatusBar* statusBar, QWidget* statsPanel)
     // Laid over the status bar at a fixed place rather than into its layout.
     m_gauge = new QProgressBar(statusBar);
     m_gauge->setObjectName(QStringLiteral("StatusGauge"));
+    m_gauge->setAccessibleName(QStringLiteral("Search progress"));
     m_gauge->setRange(0, 0);
     m_gauge->setValue(0);
     m_gauge->hide();
@@ -37,6 +38,7 @@ StatusDisplay::StatusDisplay(QStatusBar* statusBar, QWidget* statsPanel)
 
     m_memo = new QPlainTextEdit(statsPanel);
     m_memo->setObjectName(QStringLiteral("StatusMemo"));
+    m_memo->setAccessibleName(QStringLiteral("Status log"));
     m_memo->setReadOnly(true);
     m_memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_memo->setLineWrapMode(QPlainTextEdit::NoWrap);

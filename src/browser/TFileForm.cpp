@@ -24,6 +24,9 @@ TFileForm::TFileForm(QWidget* parent) : QDialog(parent)
     m_browse = new QToolButton(this);
     m_browse->setObjectName(QStringLiteral("FlatSpeedButton1"));
     m_browse->setText(QStringLiteral("..."));
+    // "..." says nothing when read out.
+    m_browse->setAccessibleName(QStringLiteral("Choose a file"));
+    m_browse->setToolTip(QStringLiteral("Choose a file"));
     m_ok = new QPushButton(QStringLiteral("&Ok"), this);
     m_ok->setObjectName(QStringLiteral("OkButton"));
     m_cancel = new QPushButton(QStringLiteral("&Cancel"), this);

@@ -11,6 +11,7 @@
 #include "platform/WebEngineSetup.h"
 #include "settings/SettingsStore.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QFileDialog>
@@ -171,6 +172,7 @@ private Q_SLOTS:
     void actionsAtStart();
     void disabledActionRunsNothing();
     void statusElements();
+    void unlabelledControlsHaveAccessibleNames();
     void statusTextsGoToTheMemo();
     void openInSlotOutsideThePool_data();
     void openInSlotOutsideThePool();
@@ -302,6 +304,22 @@ void tst_SlotPool::statusElements()
     QCOMPARE(gauge->geometry(), QRect(406, 3, 752 - 436, 17));
     w.status->FormResize(1000);
     QCOMPARE(gauge->geometry(), QRect(406, 3, 1000 - 436, 17));
+}
+
+void tst_SlotPool::unlabelledControlsHaveAccessibleNames()
+{
+    // No label names these controls, so a screen reader has only the names given to them.
+    auto nameOf = [](QWidget* widget) {
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
+        return face ? face->text(QAccessible::Name) : QStringLiteral("<none>");
+    };
+    BrowserWindow& w = *m_window;
+    QCOMPARE(nameOf(w.status->StatusMemo()), QStringLiteral("Status log"));
+    QCOMPARE(nameOf(w.status->StatusGauge()), QStringLiteral("Search progress"));
+    TFileForm form(&w);
+    auto* browse = form.findChild<QToolButton*>(QStringLiteral("FlatSpeedButton1"));
+    QVERIFY(browse);
+    QCOMPARE(nameOf(browse), QStringLiteral("Choose a file"));
 }
 
 void tst_SlotPool::statusTextsGoToTheMemo()
