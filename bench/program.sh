@@ -13,10 +13,10 @@ times = []
 for i in range(5):
     prog = tempfile.mkdtemp(); home = tempfile.mkdtemp()
     shutil.copy("build/tavrilon", prog); shutil.copy("build/engines.dat", prog)
-    os.makedirs(home + "/config/tavrilon")
+    os.makedirs(home + "/config/tavrilon"); os.makedirs(home + "/runtime", mode=0o700)
     open(home + "/config/tavrilon/tavrilon.conf", "w").write("[General]\nHideInTray=false\n")
     env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=home + "/config", XDG_DATA_HOME=home + "/data",
-               XDG_CACHE_HOME=home + "/cache")
+               XDG_CACHE_HOME=home + "/cache", XDG_RUNTIME_DIR=home + "/runtime")
     t0 = time.monotonic()
     log = open(home + "/log", "w+")
     p = subprocess.Popen([prog + "/tavrilon"], env=env, stdout=log, stderr=log)

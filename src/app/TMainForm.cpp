@@ -10,6 +10,7 @@
 #include "catalogue/DataModule.h"
 #include "editing/TEngOrganizeForm.h"
 #include "platform/AppError.h"
+#include "platform/DesktopShortcut.h"
 #include "platform/GlobalHotKeys.h"
 #include "platform/KeyState.h"
 #include "platform/MessageBoxes.h"
@@ -75,6 +76,10 @@ TMainForm::TMainForm(TSplashForm* splash) : QMainWindow(nullptr), m_splash(splas
     buildSearch();
     m_hotKeys = new GlobalHotKeys(this);
     connect(m_hotKeys, &GlobalHotKeys::hotKeyPressed, this, [this](int) { HotKeyPressed(); });
+    m_desktopShortcut = new DesktopShortcut(this);
+    connect(m_desktopShortcut, &DesktopShortcut::activated, this, &TMainForm::SearchTheWebExecute);
+    connect(m_desktopShortcut, &DesktopShortcut::unavailable, this,
+            [this] { setStatusText(1, DesktopShortcut::hint()); });
     connect(m_pool, &SlotPool::statusTextChange, m_status, &StatusDisplay::W1StatusTextChange);
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
         try {
@@ -416,12 +421,12 @@ void TMainForm::buildSearch()
             &SearchEntryPoints::NewSearchExecute);
 }
 
-void TMainForm::registerHotKeys()
+bool TMainForm::registerHotKeys()
 {
     // Another program may hold a key already: that key then never reaches us, and that is all.
     m_hotKeys->registerHotKey(1, Qt::CTRL | Qt::SHIFT | Qt::Key_F10);
     m_hotKeys->registerHotKey(2, Qt::CTRL | Qt::SHIFT | Qt::Key_F11);
-    m_hotKeys->registerHotKey(3, Qt::CTRL | Qt::SHIFT | Qt::Key_F12);
+    return m_hotKeys->registerHotKey(3, Qt::CTRL | Qt::SHIFT | Qt::Key_F12);
 }
 
 void TMainForm::FormCreate()
@@ -435,7 +440,8 @@ void TMainForm::FormCreate()
         }
         m_pool->hide();
         m_pool->hideAllTabs();
-        registerHotKeys();
+        // Without the grab (Wayland, or the key is taken) the desktop may still give us the key.
+        m_desktopShortcut->start(registerHotKeys());
         if (m_splash)
             m_splash->setProgress(85);
         m_status->setGaugeVisible(false);
@@ -616,6 +622,12 @@ void TMainForm::AboutExecute()
 void TMainForm::aa1Click()
 {
     RegisterIEButton();
+}
+
+void TMainForm::openWebSet(const QString& name)
+{
+    // No web set can be opened yet: every name is unknown.
+    setStatusText(1, QStringLiteral("Unknown web set: ") + name);
 }
 
 void TMainForm::ExitExecute()

@@ -7,6 +7,7 @@
 #include <memory>
 
 class BrowserCommands;
+class DesktopShortcut;
 class GlobalHotKeys;
 class QAction;
 class QComboBox;
@@ -53,6 +54,8 @@ public:
     void SearchTheWebExecute();
     // Opens the engine organizer, then rebuilds the tree from engines.dat.
     void CustomizeSearchExecute();
+    // Opens the web set of that name, as its menu entry does (the command line's --open-set).
+    void openWebSet(const QString& name);
     // Stop All, Close All, then the program ends.
     void ExitExecute();
 
@@ -123,7 +126,8 @@ private:
     void buildToolBars();
     void buildCentralArea();
     void buildTray();
-    void registerHotKeys();
+    // True when Ctrl+Shift+F12 was grabbed.
+    bool registerHotKeys();
     void loadEngineTree();
     void sendLaunchPing();
     void editCommand(const char* slot);
@@ -136,6 +140,7 @@ private:
     BrowserCommands* m_commands = nullptr;
     StatusDisplay* m_status = nullptr;
     GlobalHotKeys* m_hotKeys = nullptr;
+    DesktopShortcut* m_desktopShortcut = nullptr;
     QSystemTrayIcon* m_tray = nullptr;
     QMenu* m_trayPopup = nullptr;
     WebBrowser* m_hits = nullptr;

@@ -1,16 +1,63 @@
+#include "app/AppCommand.h"
+#include "app/CommandLine.h"
+#include "app/CommandRunner.h"
 #include "app/TavrilonApplication.h"
+#include "platform/SingleInstance.h"
 #include "platform/WebEngineSetup.h"
 
 #include <QApplication>
+#include <QDir>
+#include <cstdio>
 
 int main(int argc, char** argv)
 {
+    // The command line is read before anything starts: help, version and usage errors end here.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const CommandLine::Result parsed = CommandLine::parse(arguments, QDir::currentPath());
+    if (parsed.outcome != CommandLine::Outcome::Run) {
+        std::fputs(parsed.output.toLocal8Bit().constData(),
+                   parsed.outcome == CommandLine::Outcome::UsageError ? stderr : stdout);
+        return parsed.exitCode();
+    }
+
+    // A copy already running takes the command; this start then ends without touching a file.
+    SingleInstance instance(SingleInstance::defaultSocketPath());
+    const SingleInstance::Role role = instance.claim(parsed.command.toMessage());
+    if (role == SingleInstance::Role::HandedOver)
+        return 0;
+    if (role != SingleInstance::Role::Primary) {
+        std::fprintf(stderr, "tavrilon: %s\n", qPrintable(instance.errorText()));
+        return 1;
+    }
+
     WebEngineSetup::prepare();
-    QApplication app(argc, argv);
+    int qtArgc = 1; // the options are ours, read above
+    QApplication app(qtArgc, argv);
     QApplication::setApplicationName(QStringLiteral("tavrilon"));
+    CommandRunner runner;
+    const bool listening = instance.listen(
+        [](const QByteArray& message) { return AppCommand::fromMessage(message).has_value(); });
+    if (!listening) {
+        std::fprintf(stderr, "tavrilon: %s\n", qPrintable(instance.errorText()));
+        return 1;
+    }
+    QObject::connect(&instance, &SingleInstance::messageReceived, &runner,
+                     [&runner](const QByteArray& message) {
+                         if (const auto command = AppCommand::fromMessage(message))
+                             runner.post(*command);
+                     });
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &instance,
+                     &SingleInstance::stopListening);
+    if (parsed.command.kind() != AppCommand::Kind::Show)
+        runner.post(parsed.command);
+
     TavrilonApplication tavrilon;
     tavrilon.start();
+    runner.setMainForm(tavrilon.mainForm());
     QApplication::exec();
+    instance.stopListening();
     tavrilon.shutdown();
     return 0;
 }

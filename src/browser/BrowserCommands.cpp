@@ -158,6 +158,13 @@ void BrowserCommands::NewWndOpenFileExecute()
     OpenFileExecute();
 }
 
+void BrowserCommands::openInNewTab(const QString& address)
+{
+    m_accounting.requestNewWindow(m_pool.visibleTabCount());
+    openSinglePage(address);
+    m_accounting.endSinglePage();
+}
+
 void BrowserCommands::StopAllExecute()
 {
     m_pool.stopAllBrowsers();

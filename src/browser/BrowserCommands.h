@@ -53,6 +53,8 @@ public:
     void OpenFileExecute();
     void NewWndOpenWebPageExecute();
     void NewWndOpenFileExecute();
+    // "in New Window" without the dialog: the address goes to a new tab as given.
+    void openInNewTab(const QString& address);
     void StopAllExecute();
     void CloseAllExecute();
     // Opens a link as a single page in the next free slot, as "in New Window" does; with every

@@ -76,6 +76,12 @@ void TestEndToEnd::startProgram(QProcess& tavrilon, QTemporaryDir& program, QTem
     env.insert("XDG_CONFIG_HOME", home.filePath("config"));
     env.insert("XDG_DATA_HOME", home.filePath("data"));
     env.insert("XDG_CACHE_HOME", home.filePath("cache"));
+    // A session of its own: a copy started elsewhere on this machine is not this test's program.
+    QVERIFY(QDir().mkpath(home.filePath("runtime")));
+    QVERIFY(QFile::setPermissions(home.filePath("runtime"), QFileDevice::ReadOwner |
+                                                                QFileDevice::WriteOwner |
+                                                                QFileDevice::ExeOwner));
+    env.insert("XDG_RUNTIME_DIR", home.filePath("runtime"));
     tavrilon.setProcessEnvironment(env);
     tavrilon.setProcessChannelMode(QProcess::ForwardedChannels);
     tavrilon.start(program.filePath("tavrilon"), {});
