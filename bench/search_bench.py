@@ -185,10 +185,12 @@ class Program:
                 f.write('"BENCH","All","Engine %02d","%s","False","True",\r\n'
                         % (e, engine_url(port, e)))
         os.makedirs(self.home + "/config/tavrilon")
+        os.makedirs(self.home + "/runtime", mode=0o700)
         with open(self.home + "/config/tavrilon/tavrilon.conf", "w") as f:
             f.write("[General]\nHideInTray=false\nDefault%20Profile=BENCH\n")
         self.env = dict(os.environ, HOME=self.home, XDG_CONFIG_HOME=self.home + "/config",
-                        XDG_DATA_HOME=self.home + "/data", XDG_CACHE_HOME=self.home + "/cache")
+                        XDG_DATA_HOME=self.home + "/data", XDG_CACHE_HOME=self.home + "/cache",
+                        XDG_RUNTIME_DIR=self.home + "/runtime")
         self.proc = None
 
     def start(self):

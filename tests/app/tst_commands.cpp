@@ -24,6 +24,7 @@
 #include <QDBusVirtualObject>
 #include <QProcess>
 #include <QTest>
+#include <unistd.h>
 #include <xcb/xcb.h>
 
 namespace
@@ -152,6 +153,12 @@ private:
 void setClipboard(const QByteArray& text)
 {
     QProcess xclip;
+    // xclip stays to serve the text: it must not keep this process's other files (the browser
+    // engine's sockets) open after the test.
+    xclip.setChildProcessModifier([] {
+        for (int fd = 3; fd < 1024; ++fd)
+            ::close(fd);
+    });
     xclip.start("xclip", {"-selection", "clipboard"});
     QVERIFY(xclip.waitForStarted());
     xclip.write(text);
@@ -198,7 +205,6 @@ FakePortal* TestCommands::startPortal(const QString& connectionName)
 {
     if (m_busAddress.isEmpty())
         return nullptr; // not under dbus-run-session
-    qputenv("DBUS_SESSION_BUS_ADDRESS", m_busAddress);
     QDBusConnection bus =
         QDBusConnection::connectToBus(QDBusConnection::SessionBus, connectionName);
     m_portalConnection = connectionName;
@@ -231,8 +237,7 @@ void TestCommands::init()
     m_messages.clear();
     MessageBoxes::setSink([this](const QString& m) { m_messages << m; });
     m_server->clearRequests();
-    // No desktop session unless a test makes one.
-    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    // An X11 session; the bus has no portal unless a test plays one.
     qunsetenv("XDG_SESSION_TYPE");
     qunsetenv("WAYLAND_DISPLAY");
 }

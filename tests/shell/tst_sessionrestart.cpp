@@ -147,6 +147,12 @@ void TestSessionRestart::sessionManagerIsAskedNeverToRestart()
     env.insert("XDG_CONFIG_HOME", home.filePath("config"));
     env.insert("XDG_DATA_HOME", home.filePath("data"));
     env.insert("XDG_CACHE_HOME", home.filePath("cache"));
+    // A runtime folder of its own, so no other copy on this machine takes the start over.
+    QVERIFY(QDir(home.path()).mkdir("runtime"));
+    QVERIFY(QFile::setPermissions(home.filePath("runtime"), QFileDevice::ReadOwner |
+                                                                QFileDevice::WriteOwner |
+                                                                QFileDevice::ExeOwner));
+    env.insert("XDG_RUNTIME_DIR", home.filePath("runtime"));
     env.insert("SESSION_MANAGER", QString::fromLatin1(sessionManager));
     QProcess tavrilon;
     tavrilon.setProcessEnvironment(env);
