@@ -90,6 +90,12 @@ void TestWindowRestore::startProgram(QProcess& program, QTemporaryDir& folder, Q
     env.insert("XDG_CONFIG_HOME", home.filePath("config"));
     env.insert("XDG_DATA_HOME", home.filePath("data"));
     env.insert("XDG_CACHE_HOME", home.filePath("cache"));
+    // A runtime folder of its own, so no other copy on this machine takes the start over.
+    QVERIFY(QDir().mkpath(home.filePath("runtime")));
+    QVERIFY(QFile::setPermissions(home.filePath("runtime"), QFileDevice::ReadOwner |
+                                                                QFileDevice::WriteOwner |
+                                                                QFileDevice::ExeOwner));
+    env.insert("XDG_RUNTIME_DIR", home.filePath("runtime"));
     program.setProcessEnvironment(env);
     program.setProcessChannelMode(QProcess::ForwardedChannels);
     program.start(folder.filePath("tavrilon"), {});
