@@ -132,6 +132,12 @@ void TestPackage::packageInstallsAndKeepsEachUsersCatalogue()
     env.insert("XDG_CONFIG_HOME", home + "/config");
     env.insert("XDG_DATA_HOME", home + "/data");
     env.insert("XDG_CACHE_HOME", home + "/cache");
+    // A runtime folder of its own, so no other copy on this machine takes the start over.
+    QVERIFY(QDir().mkpath(home + "/runtime"));
+    QVERIFY(QFile::setPermissions(home + "/runtime", QFileDevice::ReadOwner |
+                                                         QFileDevice::WriteOwner |
+                                                         QFileDevice::ExeOwner));
+    env.insert("XDG_RUNTIME_DIR", home + "/runtime");
     QProcess tavrilon;
     const auto stop = qScopeGuard([&tavrilon] {
         tavrilon.kill();
