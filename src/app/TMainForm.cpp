@@ -26,6 +26,7 @@
 #include "shell/LauncherEntry.h"
 #include "shell/OutsideLinks.h"
 #include "shell/TAboutForm.h"
+#include "websets/WebSetCommands.h"
 
 #include <QAction>
 #include <QApplication>
@@ -74,6 +75,7 @@ TMainForm::TMainForm(TSplashForm* splash) : QMainWindow(nullptr), m_splash(splas
     buildToolBars();
     buildTray();
     buildSearch();
+    buildWebSets();
     m_hotKeys = new GlobalHotKeys(this);
     connect(m_hotKeys, &GlobalHotKeys::hotKeyPressed, this, [this](int) { HotKeyPressed(); });
     m_desktopShortcut = new DesktopShortcut(this);
@@ -125,12 +127,15 @@ void TMainForm::buildActions()
     search->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F12));
     search->setShortcutContext(Qt::WindowShortcut);
     connect(search, &QAction::triggered, this, &TMainForm::SearchTheWebExecute);
-    makeAction("CustomizeSitesSets1", QStringLiteral("Web Sets"), false);
+    QAction* organize =
+        makeAction("CustomizeSitesSets1", QStringLiteral("Organize Sites && Sets..."));
+    organize->setIconText(QStringLiteral("Web Sets"));
+    connect(organize, &QAction::triggered, this,
+            [this, organize] { CustomizeSitesSets1Execute(organize); });
     connect(makeAction("Options", QStringLiteral("&Options...")), &QAction::triggered, this,
             &TMainForm::OptionsExecute);
     connect(makeAction("CheckUpdate", QStringLiteral("Check For Updates...")), &QAction::triggered,
             this, &TMainForm::CheckUpdateExecute);
-    makeAction("OrganizeSitesSets", QStringLiteral("Organize Sites && Sets..."), false);
     connect(makeAction("CustomizeSearch", QStringLiteral("Organize Search Categories...")),
             &QAction::triggered, this, &TMainForm::CustomizeSearchExecute);
     // F1 belongs to the help entry; the about box keeps only its menu entry.
@@ -190,11 +195,8 @@ void TMainForm::buildMenus()
     QMenu* file = bar->addMenu(QStringLiteral("&File"));
     file->addAction(action("NewSearch"));
     file->addSeparator();
-    m_webSetsMenu = file->addMenu(QStringLiteral("&Open Web Set"));
-    m_webSetsMenu->setObjectName(QStringLiteral("WebSetsMenu"));
-    m_webSetsMenu->addSeparator();
-    m_webSetsMenu->addAction(action("OrganizeSitesSets"));
-    m_webSetsMenu->setEnabled(false);
+    m_organizeSitesSets1 = file->addMenu(QStringLiteral("&Open Web Set"));
+    m_organizeSitesSets1->setObjectName(QStringLiteral("OrganizeSitesSets1"));
     QMenu* openPage = file->addMenu(QStringLiteral("&Open Web Page"));
     QMenu* inNew = openPage->addMenu(QStringLiteral("in &New Window"));
     inNew->addAction(m_commands->NewWndOpenWebPage());
@@ -229,7 +231,7 @@ void TMainForm::buildMenus()
     QMenu* tools = bar->addMenu(QStringLiteral("&Tools"));
     tools->addAction(action("CheckUpdate"));
     tools->addSeparator();
-    tools->addAction(action("OrganizeSitesSets"));
+    tools->addAction(action("CustomizeSitesSets1"));
     tools->addAction(action("CustomizeSearch"));
     tools->addSeparator();
     tools->addAction(action("Options"));
@@ -240,6 +242,9 @@ void TMainForm::buildMenus()
     help->addAction(action("Visitwebsite1"));
     help->addSeparator();
     help->addAction(action("About"));
+
+    m_webSetsMenu = new QMenu(this);
+    m_webSetsMenu->setObjectName(QStringLiteral("WebSetsMenu"));
 
     m_searchPopup = new QMenu(this);
     m_searchPopup->setObjectName(QStringLiteral("SearchPopup"));
@@ -377,10 +382,8 @@ void TMainForm::buildTray()
     QAction* openPage = makeAction("TrayOpenWebPage", QStringLiteral("Open Web Page..."));
     connect(openPage, &QAction::triggered, m_commands->OpenWebPage(), &QAction::trigger);
     m_trayPopup->addAction(openPage);
-    QMenu* sets = m_trayPopup->addMenu(QStringLiteral("&Open Web Set"));
-    sets->addSeparator();
-    sets->addAction(action("OrganizeSitesSets"));
-    sets->setEnabled(false);
+    m_openWebSet1 = m_trayPopup->addMenu(QStringLiteral("&Open Web Set"));
+    m_openWebSet1->setObjectName(QStringLiteral("OpenWebSet1"));
     m_trayPopup->addSeparator();
     m_trayPopup->addAction(m_commands->StopAll());
     m_trayPopup->addAction(m_commands->CloseAll());
@@ -421,6 +424,20 @@ void TMainForm::buildSearch()
             &SearchEntryPoints::NewSearchExecute);
 }
 
+void TMainForm::buildWebSets()
+{
+    WebSetRun::Parts run{*m_accounting, *this,
+                         [this](const QString& address, const QString& caption) {
+                             m_pool->OpenInSlot(address, caption);
+                         },
+                         [this] { m_pool->show(); },
+                         [this](bool on) { m_commands->EnableBrowserActions(on); }};
+    m_webSets = new WebSetCommands(
+        {m_organizeSitesSets1, m_webSetsMenu, m_openWebSet1, action("CustomizeSitesSets1")},
+        std::move(run), [this](QObject* sender) { CustomizeSitesSets1Execute(sender); },
+        [this](const QString& name) { LaunchWebSet(name); }, this);
+}
+
 bool TMainForm::registerHotKeys()
 {
     // Another program may hold a key already: that key then never reaches us, and that is all.
@@ -447,6 +464,7 @@ void TMainForm::FormCreate()
         m_status->setGaugeVisible(false);
         InitialSetup();
         loadEngineTree();
+        m_webSets->BuildWebSetMenus();
         ApplyStartupSettings();
         if (m_splash) {
             m_splash->setProgress(99);
@@ -493,6 +511,11 @@ void TMainForm::CustomizeSearchExecute()
 
 void TMainForm::ApplyStartupSettings()
 {
+    if (SettingIsYes(Setting::SetLaunch)) {
+        const QString setName = SettingText(Setting::SetName);
+        if (!setName.isEmpty())
+            LaunchWebSet(setName);
+    }
     if (SettingIsYes(Setting::StayTop))
         setWindowFlag(Qt::WindowStaysOnTopHint, true);
     if (!SettingIsYes(Setting::HideInTray))
@@ -590,8 +613,7 @@ void TMainForm::OptionsExecute()
 {
     try {
         // The web sets known since the program started.
-        const QStringList sets; // to be wired to the main window's set list
-        TOptionsForm form(this, sets);
+        TOptionsForm form(this, SetsForMenu());
         form.exec();
     } catch (const AppError& e) {
         MessageBoxes::showError(this, e.message());
@@ -626,8 +648,30 @@ void TMainForm::aa1Click()
 
 void TMainForm::openWebSet(const QString& name)
 {
-    // No web set can be opened yet: every name is unknown.
-    setStatusText(1, QStringLiteral("Unknown web set: ") + name);
+    if (!SetsForMenu().contains(name)) {
+        setStatusText(1, QStringLiteral("Unknown web set: ") + name);
+        return;
+    }
+    LaunchWebSet(name);
+}
+
+void TMainForm::CustomizeSitesSets1Execute(QObject* sender)
+{
+    try {
+        m_webSets->CustomizeSitesSets1Execute(sender);
+    } catch (const std::exception& e) {
+        MessageBoxes::showError(this, QString::fromUtf8(e.what()));
+    }
+}
+
+void TMainForm::LaunchWebSet(const QString& name)
+{
+    m_webSets->LaunchWebSet(name);
+}
+
+QStringList TMainForm::SetsForMenu() const
+{
+    return m_webSets->lists().SetsForMenu();
 }
 
 void TMainForm::ExitExecute()

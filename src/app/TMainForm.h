@@ -27,6 +27,7 @@ class SlotPool;
 class QPushButton;
 class StatusDisplay;
 class TSplashForm;
+class WebSetCommands;
 class WebBrowser;
 
 // The main window "Tavrilon 2000": a frame that places the subsystems' widgets and actions and
@@ -56,6 +57,12 @@ public:
     void CustomizeSearchExecute();
     // Opens the web set of that name, as its menu entry does (the command line's --open-set).
     void openWebSet(const QString& name);
+    // Web sets: a click on an entry of the set menus or the organizer action; opening a set.
+    void CustomizeSitesSets1Execute(QObject* sender);
+    void LaunchWebSet(const QString& name);
+    // The set names read at start, in menu order; sets made later are known from the next start.
+    QStringList SetsForMenu() const;
+    WebSetCommands* webSets() const { return m_webSets; }
     // Stop All, Close All, then the program ends.
     void ExitExecute();
 
@@ -97,6 +104,9 @@ public:
     SearchEntryPoints* searchEntryPoints() const { return m_entryPoints; }
     QMenu* SearchPopup() const { return m_searchPopup; }
     QMenu* TrayPopup() const { return m_trayPopup; }
+    QMenu* OrganizeSitesSets1() const { return m_organizeSitesSets1; }
+    QMenu* WebSetsMenu() const { return m_webSetsMenu; }
+    QMenu* OpenWebSet1() const { return m_openWebSet1; }
     QAction* action(const QString& objectName) const;
 
     // RunStatusView
@@ -133,6 +143,7 @@ private:
     void editCommand(const char* slot);
     void explainMissingTray();
     void buildSearch();
+    void buildWebSets();
 
     TSplashForm* m_splash;
     std::unique_ptr<RunAccounting> m_accounting;
@@ -159,6 +170,9 @@ private:
     std::unique_ptr<SearchRun> m_searchRun;
     QMenu* m_searchPopup = nullptr;
     QMenu* m_webSetsMenu = nullptr;
+    QMenu* m_organizeSitesSets1 = nullptr;
+    QMenu* m_openWebSet1 = nullptr;
+    WebSetCommands* m_webSets = nullptr;
     QString m_currentProfile;
     QString m_helpFile;
     bool m_minimizeToTray = true;

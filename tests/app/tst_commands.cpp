@@ -234,6 +234,9 @@ void TestCommands::init()
                          .arg(profile, name, m_server->urlText("/" + name + "?q=+"))
                          .toUtf8();
     m_env.writeProgramFile("engines.dat", catalogue);
+    m_env.writeProgramFile("setspub.inf", ("News\r\nfive,six\r\n" + m_server->urlText("/five") +
+                                           "," + m_server->urlText("/six") + "\r\n")
+                                              .toUtf8());
     m_messages.clear();
     MessageBoxes::setSink([this](const QString& m) { m_messages << m; });
     m_server->clearRequests();
@@ -284,8 +287,10 @@ void TestCommands::commandsInTheRunningCopy_data()
                        "the search box or \ncopy it to your clipboard."};
     QTest::newRow("single page") << AppCommand::open("SERVER/page?x=1") << QStringList{"/page?x=1"}
                                  << "" << QStringList{};
-    QTest::newRow("web set") << AppCommand::openSet("News") << QStringList{}
-                             << "Unknown web set: News" << QStringList{};
+    QTest::newRow("web set") << AppCommand::openSet("News") << QStringList{"/five", "/six"}
+                             << "" << QStringList{};
+    QTest::newRow("unknown web set") << AppCommand::openSet("Sport") << QStringList{}
+                                     << "Unknown web set: Sport" << QStringList{};
 }
 
 void TestCommands::commandsInTheRunningCopy()

@@ -174,10 +174,10 @@ void TestShellCommands::menuEntriesWork()
             if (!a->isSeparator())
                 entries << a->objectName() + (a->isVisible() ? "" : " hidden");
     }
-    QCOMPARE(entries, QStringList({"CheckUpdate", "OrganizeSitesSets", "CustomizeSearch", "Options",
-                                   "aa1 hidden", "Help2", "Visitwebsite1", "About"}));
-    for (const char* name :
-         {"CheckUpdate", "CustomizeSearch", "Options", "Help2", "Visitwebsite1", "About"})
+    QCOMPARE(entries, QStringList({"CheckUpdate", "CustomizeSitesSets1", "CustomizeSearch",
+                                   "Options", "aa1 hidden", "Help2", "Visitwebsite1", "About"}));
+    for (const char* name : {"CheckUpdate", "CustomizeSitesSets1", "CustomizeSearch", "Options",
+                             "Help2", "Visitwebsite1", "About"})
         QVERIFY2(form->action(name)->isEnabled(), name);
     QCOMPARE(form->action("aa1")->text(), QString("Set IE Button"));
     QCOMPARE(form->action("Help2")->shortcut(), QKeySequence(Qt::Key_F1));

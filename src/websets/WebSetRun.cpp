@@ -1,0 +1,32 @@
+#include "websets/WebSetRun.h"
+
+#include "browser/RunAccounting.h"
+#include "browser/RunStatusView.h"
+#include "catalogue/RowList.h"
+#include "websets/WebSetLists.h"
+
+WebSetRun::WebSetRun(Parts parts) : m_parts(std::move(parts))
+{
+}
+
+void WebSetRun::LaunchWebSet(const QString& name, const RowList& sets)
+{
+    RunAccounting& run = m_parts.accounting;
+    RunStatusView& view = m_parts.view;
+
+    // Empties the memo, hides every tab, sets RunKind and zeroes CurrentSlot and both counts.
+    run.startRun(QStringLiteral("Set"));
+    view.setTrayHint(QStringLiteral("Tavrilon-Setting up ") + name);
+    view.setStatusText(1, QString());
+    view.setStatusText(0, QStringLiteral("Opening set..."));
+    for (const RowList::Row& entry : sets) {
+        if (entry.caption != name)
+            continue;
+        run.setCurrentSlot(run.addPage());
+        m_parts.openInSlot(entry.subItems.value(WebSetLists::SetSiteURL),
+                           entry.subItems.value(WebSetLists::SetSiteName));
+    }
+    m_parts.showPages();
+    view.setTrayHint(QStringLiteral("Tavrilon-Opening set ") + name);
+    m_parts.enableBrowserActions(true);
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class RowList;
+class RunAccounting;
+class RunStatusView;
+
+// Opens a web set: every set entry with the set's name goes into the next slot, as one run whose
+// completion plays the set sound. No usage-counter ping is sent for a set.
+class WebSetRun
+{
+public:
+    struct Parts {
+        RunAccounting& accounting;
+        RunStatusView& view;
+        // OpenInSlot of the slot pool: the address into slot CurrentSlot, the tab captioned.
+        std::function<void(const QString& address, const QString& caption)> openInSlot;
+        // Shows the page control.
+        std::function<void()> showPages;
+        std::function<void(bool)> enableBrowserActions;
+    };
+
+    explicit WebSetRun(Parts parts);
+
+    // Opens the set entries of sets whose set name equals name exactly; a name without entries
+    // still starts (and leaves open) an empty run.
+    void LaunchWebSet(const QString& name, const RowList& sets);
+
+private:
+    Parts m_parts;
+};
