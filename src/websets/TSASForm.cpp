@@ -7,7 +7,6 @@
 #include "websets/TSetActionFrm.h"
 
 #include <QComboBox>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -103,17 +102,23 @@ TSASForm::TSASForm(QWidget* owner, std::function<void(const QString&)> launchWeb
 
 void TSASForm::showState()
 {
-    {
-        const QSignalBlocker quiet(m_combo);
-        m_combo->clear();
-        for (const RowList::Row& item : m_organizer.Combo())
-            m_combo->addItem(item.caption);
-        const QString chosen = m_organizer.chosen();
-        int index = -1;
-        if (!chosen.isEmpty())
-            index = m_organizer.Combo().findFirstCaption(chosen);
-        m_combo->setCurrentIndex(index);
-    }
+    showChooser();
+    showButtons();
+}
+
+void TSASForm::showChooser()
+{
+    // Refilling is no choice of the user's.
+    const QSignalBlocker quiet(m_combo);
+    m_combo->clear();
+    for (const RowList::Row& item : m_organizer.Combo())
+        m_combo->addItem(item.caption);
+    const QString chosen = m_organizer.chosen();
+    m_combo->setCurrentIndex(chosen.isEmpty() ? -1 : m_organizer.Combo().findFirstCaption(chosen));
+}
+
+void TSASForm::showButtons()
+{
     m_launchB->setEnabled(m_organizer.launchEnabled());
     m_modifyB->setEnabled(m_organizer.modifyEnabled());
     m_deleteB->setEnabled(m_organizer.deleteEnabled());
@@ -130,7 +135,8 @@ void TSASForm::ComboChange()
 {
     m_organizer.ComboChange(m_combo->currentIndex() < 0 ? QString() : m_combo->currentText());
     m_tempList->rowsReloaded();
-    showState();
+    // The chooser's items stay as they are while the chooser reports a choice.
+    showButtons();
 }
 
 void TSASForm::FlatButton4Click()

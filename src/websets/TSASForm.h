@@ -47,6 +47,8 @@ public:
 private:
     // The chooser's items and choice, and the buttons, from the organizer's state.
     void showState();
+    void showChooser();
+    void showButtons();
     void siteChanged();
 
     SitesSetsOrganizer m_organizer;

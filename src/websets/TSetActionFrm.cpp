@@ -46,10 +46,6 @@ TSetActionFrm::TSetActionFrm(QWidget* owner, std::function<void()> applyChanged,
     m_list->setColumnWidth(2, 70);
     m_list->setMinimumSize(480, 300);
     connect(m_list, &RowListView::rowSelectionChanged, this, &TSetActionFrm::ListChange);
-    connect(m_list, &QAbstractItemView::activated, this, [this] {
-        if (m_modifyB->isEnabled())
-            ModifyBClick();
-    });
 
     m_newB = new QPushButton(QStringLiteral("New..."), this);
     m_newB->setObjectName(QStringLiteral("NewB"));

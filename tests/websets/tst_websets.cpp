@@ -31,6 +31,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolBar>
@@ -50,11 +51,18 @@ public:
     QStringList played;
 };
 
+// The waits for dialogs that have not shown yet; a failed test leaves none to the next.
+QObject& pendingWaits()
+{
+    static QObject waits;
+    return waits;
+}
+
 // Runs action on the modal dialog of type T as soon as it is shown (from inside its exec()).
 // Returns the timer that waits for it.
 template <typename T> QTimer* onModal(std::function<void(T*)> action)
 {
-    auto* timer = new QTimer;
+    auto* timer = new QTimer(&pendingWaits());
     timer->setInterval(20);
     QObject::connect(timer, &QTimer::timeout, [timer, action] {
         auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
@@ -134,6 +142,7 @@ private Q_SLOTS:
 
     void organizerFromTheWebSetsButton();
     void publicSetCannotBeDeleted();
+    void choosingWithTheKeyboard();
     void newSetThenCancelAfterApply();
     void siteDialogsChangeTheFullListEvenWhenCancelled();
     void deletingAPrivateSiteAsksFirst_data();
@@ -193,6 +202,8 @@ void TestWebSets::init()
 void TestWebSets::cleanup()
 {
     m_watchdog.stop();
+    const QObjectList waits = pendingWaits().children();
+    qDeleteAll(waits);
     m_app.reset();
     SoundPlayer::setInstance(nullptr);
     MessageBoxes::setSink({});
@@ -480,6 +491,30 @@ void TestWebSets::publicSetCannotBeDeleted()
     });
     form->action("CustomizeSitesSets1")->trigger();
     QCOMPARE(m_env.readProgramFile("setspub.inf"), set("Daily", {"news"}));
+}
+
+void TestWebSets::choosingWithTheKeyboard()
+{
+    writeSets(set("Daily", {"news", "blog"}), set("mine", {"mail"}));
+    TMainForm* form = start();
+    onModal<TSASForm>([&](TSASForm* organizer) {
+        organizer->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(organizer));
+        organizer->Combo()->setFocus();
+        QTRY_VERIFY(organizer->Combo()->hasFocus());
+        QCOMPARE(QProcess::execute("xdotool", {"key", "Down"}), 0);
+        QTRY_COMPARE(organizer->Combo()->currentText(), QString("Daily"));
+        QCOMPARE(columnTexts(organizer->TempList(), 0), (QStringList{"blog", "news"}));
+        QVERIFY(organizer->LaunchB()->isEnabled());
+        QVERIFY(!organizer->DeleteB()->isEnabled());
+        QCOMPARE(QProcess::execute("xdotool", {"key", "Down"}), 0);
+        QTRY_COMPARE(organizer->Combo()->currentText(), QString("mine"));
+        QCOMPARE(columnTexts(organizer->TempList(), 0), QStringList{"mail"});
+        QVERIFY(organizer->DeleteB()->isEnabled());
+        QCOMPARE(organizer->Combo()->count(), 2);
+        organizer->BitBtn2()->click();
+    });
+    form->action("CustomizeSitesSets1")->trigger();
 }
 
 void TestWebSets::newSetThenCancelAfterApply()
