@@ -286,10 +286,13 @@ void TestWebSets::twoSetsOfOneNameOpenBothFromEitherEntry()
     TMainForm* form = start();
     QVERIFY(m_server->waitForRequest("/halvoran/halvoran.nsf/TavrilonLaunchCounter"));
     QCOMPARE(entryTexts(form->OpenWebSet1()).mid(0, 3), (QStringList{"other", "same", "same"}));
-    for (int entry : {1, 2}) {
+    // Either entry of the name, from each of the three menus.
+    const QList<std::pair<QMenu*, int>> entries{
+        {form->OrganizeSitesSets1(), 1}, {form->WebSetsMenu(), 2}, {form->OpenWebSet1(), 2}};
+    for (const auto& [menu, entry] : entries) {
         m_server->clearRequests();
         m_sound.played.clear();
-        form->OpenWebSet1()->actions().at(entry)->trigger();
+        menu->actions().at(entry)->trigger();
         QCOMPARE(slotCaptions(form), (QStringList{"pub1", "pub2", "priv1"}));
         QCOMPARE(form->status()->statusText(0), QString("Opening set..."));
         QCOMPARE(form->trayHint(), QString("Tavrilon-Opening set same"));
