@@ -2,6 +2,7 @@
 
 #include "platform/AppError.h"
 #include "platform/MessageBoxes.h"
+#include "shell/OutsideLinks.h"
 #include "websets/RowListModel.h"
 #include "websets/RowListView.h"
 #include "websets/TSetActionFrm.h"
@@ -194,8 +195,7 @@ void TSASForm::FlatButton6Click()
 
 void TSASForm::FlatButton1Click()
 {
-    // The place to open the maker's web page, with this dialog as the parent, once the shell's
-    // outside links offer it. Until then the button does nothing.
+    OutsideLinks::openMakerPage(this);
 }
 
 bool TSASForm::ApplyBClick()

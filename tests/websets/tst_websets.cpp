@@ -24,6 +24,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QDir>
 #include <QHeaderView>
 #include <QLabel>
@@ -33,9 +34,11 @@
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QUrl>
 
 namespace
 {
@@ -125,6 +128,10 @@ void tickSite(TSetActionFrm* dialog, const QString& name)
 class TestWebSets : public QObject
 {
     Q_OBJECT
+public Q_SLOTS:
+    // The desktop's "open": the addresses the program hands over land here.
+    void openUrl(const QUrl& url) { m_opened << url.toString(); }
+
 private Q_SLOTS:
     void initTestCase();
     void init();
@@ -142,6 +149,7 @@ private Q_SLOTS:
 
     void organizerFromTheWebSetsButton();
     void publicSetCannotBeDeleted();
+    void checkForUpdatesOpensTheMakersPage();
     void choosingWithTheKeyboard();
     void newSetThenCancelAfterApply();
     void siteDialogsChangeTheFullListEvenWhenCancelled();
@@ -162,6 +170,7 @@ private:
     std::unique_ptr<TavrilonApplication> m_app;
     QStringList m_messages;
     QStringList m_questions;
+    QStringList m_opened;
     bool m_answerYes = true;
     RecordingSoundPlayer m_sound;
     QTimer m_watchdog;
@@ -494,6 +503,27 @@ void TestWebSets::publicSetCannotBeDeleted()
     });
     form->action("CustomizeSitesSets1")->trigger();
     QCOMPARE(m_env.readProgramFile("setspub.inf"), set("Daily", {"news"}));
+}
+
+void TestWebSets::checkForUpdatesOpensTheMakersPage()
+{
+    TMainForm* form = start();
+    m_opened.clear();
+    QDesktopServices::setUrlHandler("https", this, "openUrl");
+    QDesktopServices::setUrlHandler("http", this, "openUrl");
+    auto restore = qScopeGuard([] {
+        QDesktopServices::unsetUrlHandler("https");
+        QDesktopServices::unsetUrlHandler("http");
+    });
+    onModal<TSASForm>([&](TSASForm* organizer) {
+        QVERIFY(organizer->FlatButton1()->isEnabled());
+        organizer->FlatButton1()->click();
+        QCOMPARE(m_opened, QStringList{"https://tavrilon.example.org/"});
+        QVERIFY(organizer->isVisible());
+        organizer->BitBtn2()->click();
+    });
+    form->action("CustomizeSitesSets1")->trigger();
+    QCOMPARE(m_opened.size(), 1);
 }
 
 void TestWebSets::choosingWithTheKeyboard()
