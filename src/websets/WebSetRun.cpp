@@ -3,6 +3,7 @@
 #include "browser/RunAccounting.h"
 #include "browser/RunStatusView.h"
 #include "catalogue/RowList.h"
+#include "search/SearchAddress.h"
 #include "websets/WebSetLists.h"
 
 WebSetRun::WebSetRun(Parts parts) : m_parts(std::move(parts))
@@ -22,9 +23,16 @@ void WebSetRun::LaunchWebSet(const QString& name, const RowList& sets)
     for (const RowList::Row& entry : sets) {
         if (entry.caption != name)
             continue;
+        const QString address = entry.subItems.value(WebSetLists::SetSiteURL);
+        const QString site = entry.subItems.value(WebSetLists::SetSiteName);
         run.setCurrentSlot(run.addPage());
-        m_parts.openInSlot(entry.subItems.value(WebSetLists::SetSiteURL),
-                           entry.subItems.value(WebSetLists::SetSiteName));
+        if (!IsRunAddress(address)) {
+            // Left out like a page whose address could not be prepared, and named.
+            run.takeBackPage();
+            view.addStatusMemoLine(NotRunAddressMemoLine(site, address));
+            continue;
+        }
+        m_parts.openInSlot(address, site);
     }
     m_parts.showPages();
     view.setTrayHint(QStringLiteral("Tavrilon-Opening set ") + name);

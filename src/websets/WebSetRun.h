@@ -8,7 +8,8 @@ class RunAccounting;
 class RunStatusView;
 
 // Opens a web set: every set entry with the set's name goes into the next slot, as one run whose
-// completion plays the set sound. No usage-counter ping is sent for a set.
+// completion plays the set sound. Only http and https addresses open; the others are named in the
+// status memo. No usage-counter ping is sent for a set.
 class WebSetRun
 {
 public:

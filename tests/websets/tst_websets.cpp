@@ -31,6 +31,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
@@ -144,6 +145,7 @@ private Q_SLOTS:
     void setOfThirtyOneSites();
     void setWithoutSitesOpensNothing_data();
     void setWithoutSitesOpensNothing();
+    void nonWebAddressesAreLeftOut();
     void setOpensAtStart_data();
     void setOpensAtStart();
 
@@ -389,6 +391,25 @@ void TestWebSets::setWithoutSitesOpensNothing()
     QCOMPARE(form->status()->statusText(0), QString("Opening set..."));
     QCOMPARE(form->status()->statusText(1), QString());
     QCOMPARE(form->trayHint(), "Tavrilon-Opening set " + name);
+    QCOMPARE(m_messages, QStringList());
+}
+
+void TestWebSets::nonWebAddressesAreLeftOut()
+{
+    writeSets("Mixed\r\nfirst,local,script,last\r\n" + m_server->urlText("/first").toUtf8() +
+                  ",file:///etc/hostname,javascript:alert(1)," +
+                  m_server->urlText("/last").toUtf8() + "\r\n",
+              {});
+    TMainForm* form = start();
+    form->LaunchWebSet("Mixed");
+    QCOMPARE(slotCaptions(form), (QStringList{"first", "last"}));
+    QCOMPARE(form->accounting().expectedCount(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(form->status()->statusText(1), QString("Downloaded 2/2"), 30000);
+    const QStringList memo = form->status()->StatusMemo()->toPlainText().split('\n');
+    QVERIFY(memo.contains("local not opened: only http and https addresses open here "
+                          "(file:///etc/hostname)"));
+    QVERIFY(memo.contains("script not opened: only http and https addresses open here "
+                          "(javascript:alert(1))"));
     QCOMPARE(m_messages, QStringList());
 }
 
