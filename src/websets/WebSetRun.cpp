@@ -34,6 +34,10 @@ void WebSetRun::LaunchWebSet(const QString& name, const RowList& sets)
         }
         m_parts.openInSlot(address, site);
     }
+    // More sites than slots: the ones left out are named, not dropped in silence.
+    const QString notOpened = run.pagesNotOpenedLine(QStringLiteral("sites in the set"));
+    if (!notOpened.isEmpty())
+        view.addStatusMemoLine(notOpened);
     m_parts.showPages();
     view.setTrayHint(QStringLiteral("Tavrilon-Opening set ") + name);
     m_parts.enableBrowserActions(true);

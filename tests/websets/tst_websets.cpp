@@ -368,6 +368,8 @@ void TestWebSets::setOfThirtyOneSites()
     QTRY_COMPARE_WITH_TIMEOUT(form->status()->statusText(1), QString("Downloaded 30/30"), 60000);
     QCOMPARE(form->status()->statusText(0), QString("Idle"));
     QCOMPARE(m_server->requestCount("/s31"), 0);
+    QVERIFY(form->status()->StatusMemo()->toPlainText().split('\n').contains(
+        QString("31 sites in the set; 30 opened; not opened: s31")));
 }
 
 void TestWebSets::setWithoutSitesOpensNothing_data()
