@@ -1,6 +1,7 @@
 #include "app/TMainForm.h"
 
 #include "app/TSplashForm.h"
+#include "app/TrayWatch.h"
 #include "browser/BrowserCommands.h"
 #include "browser/RunAccounting.h"
 #include "browser/SlotPool.h"
@@ -11,6 +12,7 @@
 #include "editing/TEngOrganizeForm.h"
 #include "platform/AppError.h"
 #include "platform/DesktopShortcut.h"
+#include "platform/ErrorGuard.h"
 #include "platform/GlobalHotKeys.h"
 #include "platform/KeyState.h"
 #include "platform/MessageBoxes.h"
@@ -77,7 +79,8 @@ TMainForm::TMainForm(TSplashForm* splash) : QMainWindow(nullptr), m_splash(splas
     buildSearch();
     buildWebSets();
     m_hotKeys = new GlobalHotKeys(this);
-    connect(m_hotKeys, &GlobalHotKeys::hotKeyPressed, this, [this](int) { HotKeyPressed(); });
+    connect(m_hotKeys, &GlobalHotKeys::hotKeyPressed, this,
+            [this](int) { ErrorGuard::run(this, [this] { HotKeyPressed(); }); });
     m_desktopShortcut = new DesktopShortcut(this);
     connect(m_desktopShortcut, &DesktopShortcut::activated, this, &TMainForm::SearchTheWebExecute);
     connect(m_desktopShortcut, &DesktopShortcut::unavailable, this,
@@ -394,9 +397,12 @@ void TMainForm::buildTray()
     m_tray->setContextMenu(m_trayPopup);
     connect(m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
         if (r == QSystemTrayIcon::Trigger)
-            TrayClick();
+            ErrorGuard::run(this, [this] { TrayClick(); });
     });
     m_tray->show();
+    m_trayWatch = new TrayWatch(this);
+    connect(m_trayWatch, &TrayWatch::trayLost, this,
+            [this] { ErrorGuard::run(this, [this] { trayLost(); }); });
 }
 
 void TMainForm::buildSearch()
@@ -551,6 +557,13 @@ void TMainForm::explainMissingTray()
     setStatusText(1, QStringLiteral("No notification area: the window stays on the taskbar."));
 }
 
+void TMainForm::trayLost()
+{
+    // A window hidden in a tray that went away would have no way back.
+    if (!isVisible() && !g_terminating)
+        ShowExecute();
+}
+
 void TMainForm::TrayClick()
 {
     if (isVisible() && !isMinimized())
@@ -685,6 +698,12 @@ void TMainForm::ExitExecute()
         g_terminating = false;
         MessageBoxes::showError(this, QStringLiteral("Failed to terminate application."));
     }
+}
+
+void TMainForm::terminate()
+{
+    g_terminating = true;
+    QCoreApplication::quit();
 }
 
 void TMainForm::closeEvent(QCloseEvent* event)

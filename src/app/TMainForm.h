@@ -28,6 +28,7 @@ class QPushButton;
 class StatusDisplay;
 class TSplashForm;
 class WebSetCommands;
+class TrayWatch;
 class WebBrowser;
 
 // The main window "Tavrilon 2000": a frame that places the subsystems' widgets and actions and
@@ -76,6 +77,8 @@ public:
     QString helpFile() const { return m_helpFile; }
     // True from the moment the program has been asked to end.
     static bool terminating();
+    // Ends the program without Exit's steps, for an end that must not fail.
+    void terminate();
 
     // Whether a notification area is there to hide in; without one the window never hides.
     bool trayAvailable() const;
@@ -142,6 +145,7 @@ private:
     void sendLaunchPing();
     void editCommand(const char* slot);
     void explainMissingTray();
+    void trayLost();
     void buildSearch();
     void buildWebSets();
 
@@ -153,6 +157,7 @@ private:
     GlobalHotKeys* m_hotKeys = nullptr;
     DesktopShortcut* m_desktopShortcut = nullptr;
     QSystemTrayIcon* m_tray = nullptr;
+    TrayWatch* m_trayWatch = nullptr;
     QMenu* m_trayPopup = nullptr;
     WebBrowser* m_hits = nullptr;
     QWidget* m_panelWWWLeft = nullptr;

@@ -1,11 +1,12 @@
 #include "app/TavrilonApplication.h"
 
 #include "app/FirstStartMessage.h"
+#include "app/GuardedApplication.h"
 #include "app/TMainForm.h"
 #include "app/TSplashForm.h"
 #include "browser/SlotPool.h"
 #include "catalogue/DataModule.h"
-#include "platform/AppError.h"
+#include "platform/ErrorGuard.h"
 #include "platform/MessageBoxes.h"
 #include "platform/ProgramFolder.h"
 #include "platform/UnixSignals.h"
@@ -25,8 +26,17 @@ TavrilonApplication::~TavrilonApplication()
     shutdown();
 }
 
-void TavrilonApplication::start()
+bool TavrilonApplication::start()
 {
+    // First of all, so that a signal during start-up still ends the program in order.
+    m_signals = std::make_unique<UnixSignals>();
+    QObject::connect(m_signals.get(), &UnixSignals::terminationRequested, m_signals.get(),
+                     [this] { endFromOutside(); });
+    QObject::connect(qApp, &QGuiApplication::commitDataRequest, m_signals.get(),
+                     [this](QSessionManager& manager) { commitData(manager); });
+    if (auto* guarded = qobject_cast<GuardedApplication*>(qApp))
+        QObject::connect(guarded, &GuardedApplication::quitRequestedFromOutside, m_signals.get(),
+                         [this] { endFromOutside(); });
     // The session manager must not start the program again at the next log-in: starting with
     // the session is the autostart entry's job, and both would start it twice. Connected first,
     // as the manager may ask as soon as events are processed.
@@ -36,64 +46,81 @@ void TavrilonApplication::start()
             qApp, &QGuiApplication::saveStateRequest, qApp,
             [](QSessionManager& manager) { manager.setRestartHint(QSessionManager::RestartNever); },
             Qt::DirectConnection);
+    m_started = false;
+    m_endRequested = false;
+    MessageBoxes::setUnattended(false);
+
     QApplication::setQuitOnLastWindowClosed(false);
-    m_splash = std::make_unique<TSplashForm>();
-    m_splash->show();
-    m_splash->repaint();
-    QApplication::processEvents();
-    QApplication::setApplicationDisplayName(QStringLiteral("Tavrilon 2000"));
-
     try {
-        ProgramFolder::prepare();
-    } catch (const AppError& e) {
-        MessageBoxes::showError(m_splash.get(), e.message());
-    }
-    DM = new TDM;
-    try {
-        DM->DMCreate();
-    } catch (const AppError& e) {
-        MessageBoxes::showError(m_splash.get(), e.message());
-    }
+        m_splash = std::make_unique<TSplashForm>();
+        m_splash->show();
+        m_splash->repaint();
+        QApplication::processEvents();
 
-    m_mainForm = std::make_unique<TMainForm>(m_splash.get());
-    m_mainForm->FormCreate();
+        ErrorGuard::run(m_splash.get(), [] { ProgramFolder::prepare(); });
+        DM = new TDM;
+        ErrorGuard::run(m_splash.get(), [] { DM->DMCreate(); });
+        if (m_endRequested)
+            return false;
 
-    // Without a notification area there is nothing to live in: the window shows.
-    const bool inTray = SettingIsYes(Setting::HideInTray) && m_mainForm->trayAvailable();
-    if (!inTray)
-        m_mainForm->show();
-    else if (FirstStartMessage::due(inTray)) {
-        m_mainForm->Tray()->showMessage(FirstStartMessage::Title, FirstStartMessage::Text,
-                                        AppIcons::programIcon());
-        try {
-            FirstStartMessage::markShown();
-        } catch (const AppError& e) {
-            MessageBoxes::showError(m_mainForm.get(), e.message());
+        m_mainForm = std::make_unique<TMainForm>(m_splash.get());
+        m_mainForm->FormCreate();
+        if (m_endRequested)
+            return false;
+
+        // Without a notification area there is nothing to live in: the window shows.
+        const bool inTray = SettingIsYes(Setting::HideInTray) && m_mainForm->trayAvailable();
+        if (!inTray)
+            m_mainForm->show();
+        else if (FirstStartMessage::due(inTray)) {
+            m_mainForm->Tray()->showMessage(FirstStartMessage::Title, FirstStartMessage::Text,
+                                            AppIcons::programIcon());
+            ErrorGuard::run(m_mainForm.get(), [] { FirstStartMessage::markShown(); });
         }
+        // Once the window is up, the slots get ready for the first search while the user looks.
+        QTimer::singleShot(300, m_mainForm->PageControl1(), &SlotPool::prepareSlots);
+    } catch (...) {
+        // An error that escapes the start-up sequence ends the program after its one message.
+        ErrorGuard::showCurrent(m_splash.get());
+        return false;
     }
+    m_started = !m_endRequested;
+    return m_started;
+}
 
-    m_signals = std::make_unique<UnixSignals>();
-    TMainForm* form = m_mainForm.get();
-    QObject::connect(m_signals.get(), &UnixSignals::terminationRequested, form,
-                     [form] { form->ExitExecute(); });
-    QObject::connect(qApp, &QGuiApplication::commitDataRequest, form,
-                     [form] { form->ExitExecute(); });
-    // Once the window is up, the slots get ready for the first search while the user looks.
-    QTimer::singleShot(300, form->PageControl1(), &SlotPool::prepareSlots);
+void TavrilonApplication::endFromOutside()
+{
+    MessageBoxes::setUnattended(true);
+    m_endRequested = true;
+    MessageBoxes::dismissOpenBoxes();
+    if (!m_started || !m_mainForm)
+        return; // start-up sees the request and goes no further
+    m_mainForm->ExitExecute();
+    if (!TMainForm::terminating())
+        m_mainForm->terminate(); // Exit failed: this end must not
+}
+
+void TavrilonApplication::commitData(QSessionManager&)
+{
+    if (!DM)
+        return;
+    // A box could hold up the logout: a failed save is told on stderr; Exit tries again.
+    const bool wasUnattended = MessageBoxes::unattended();
+    MessageBoxes::setUnattended(true);
+    ErrorGuard::run(nullptr, [] { DM->SaveTables(); });
+    MessageBoxes::setUnattended(wasUnattended);
 }
 
 void TavrilonApplication::shutdown()
 {
-    m_signals.reset();
     m_mainForm.reset();
     m_splash.reset();
-    if (!DM)
-        return;
-    try {
-        DM->DMDestroy();
-    } catch (const AppError& e) {
-        MessageBoxes::showError(nullptr, e.message());
+    if (DM) {
+        ErrorGuard::run(nullptr, [] { DM->DMDestroy(); });
+        delete DM;
+        DM = nullptr;
     }
-    delete DM;
-    DM = nullptr;
+    m_started = false;
+    // Signals are caught until the tables are written.
+    m_signals.reset();
 }

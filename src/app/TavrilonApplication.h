@@ -2,6 +2,7 @@
 
 #include <memory>
 
+class QSessionManager;
 class TMainForm;
 class TSplashForm;
 class UnixSignals;
@@ -15,16 +16,27 @@ public:
     TavrilonApplication();
     ~TavrilonApplication();
 
-    // Runs the start-up sequence up to the message loop.
-    void start();
+    // Runs the start-up sequence up to the message loop. False when the program is to end
+    // without entering it: an error escaped start-up (its message has been shown), or the end
+    // was asked for from outside while it ran.
+    bool start();
     // Destroys the main window, then the data module, which writes the table files.
     void shutdown();
+
+    // A signal or the end of the session asks the program to end. Nobody may be there to answer
+    // a box: open boxes are closed, later messages go to stderr, and the end always completes.
+    void endFromOutside();
+    // The session manager's save request (at logout, and whenever it saves the session): the
+    // tables are written and the program goes on. It is not to be restarted by the session.
+    void commitData(QSessionManager& manager);
 
     TMainForm* mainForm() const { return m_mainForm.get(); }
     TSplashForm* splash() const { return m_splash.get(); }
 
 private:
+    std::unique_ptr<UnixSignals> m_signals;
     std::unique_ptr<TSplashForm> m_splash;
     std::unique_ptr<TMainForm> m_mainForm;
-    std::unique_ptr<UnixSignals> m_signals;
+    bool m_started = false;
+    bool m_endRequested = false;
 };

@@ -1,8 +1,10 @@
 #include "app/AppCommand.h"
 #include "app/CommandLine.h"
 #include "app/CommandRunner.h"
+#include "app/GuardedApplication.h"
 #include "app/TavrilonApplication.h"
 #include "platform/SingleInstance.h"
+#include "platform/UnixSignals.h"
 #include "platform/WebEngineSetup.h"
 
 #include <QApplication>
@@ -11,6 +13,8 @@
 
 int main(int argc, char** argv)
 {
+    // Before anything else: a SIGTERM from now on waits for the orderly end.
+    UnixSignals::catchTermination();
     // The command line is read before anything starts: help, version and usage errors end here.
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
@@ -34,7 +38,7 @@ int main(int argc, char** argv)
 
     WebEngineSetup::prepare();
     int qtArgc = 1; // the options are ours, read above
-    QApplication app(qtArgc, argv);
+    GuardedApplication app(qtArgc, argv);
     QApplication::setApplicationName(QStringLiteral("tavrilon"));
     CommandRunner runner;
     const bool listening = instance.listen(
@@ -54,9 +58,10 @@ int main(int argc, char** argv)
         runner.post(parsed.command);
 
     TavrilonApplication tavrilon;
-    tavrilon.start();
+    const bool started = tavrilon.start();
     runner.setMainForm(tavrilon.mainForm());
-    QApplication::exec();
+    if (started)
+        QApplication::exec();
     instance.stopListening();
     tavrilon.shutdown();
     return 0;

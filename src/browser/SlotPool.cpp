@@ -3,6 +3,7 @@
 #include "browser/PageFailure.h"
 #include "browser/RunAccounting.h"
 #include "browser/WebBrowser.h"
+#include "platform/ErrorGuard.h"
 
 #include <QGuiApplication>
 #include <QMessageBox>
@@ -64,8 +65,9 @@ SlotPool::SlotPool(RunAccounting& accounting, QWidget* parent)
         browser->setObjectName(QStringLiteral("W%1").arg(slot));
         m_captions[slot - 1] = QStringLiteral("TabSheet%1").arg(slot);
         addTab(browser, m_captions[slot - 1]);
-        connect(browser, &WebBrowser::navigateComplete, this,
-                [this, slot] { WNavigateComplete(slot); });
+        connect(browser, &WebBrowser::navigateComplete, this, [this, slot] {
+            ErrorGuard::run(window(), [this, slot] { WNavigateComplete(slot); });
+        });
         connect(browser, &WebBrowser::statusTextChange, this, &SlotPool::statusTextChange);
         connect(browser, &WebBrowser::navigateStopped, this,
                 [this, slot] { m_accounting.pageStopped(slot); });

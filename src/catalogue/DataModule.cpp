@@ -1,5 +1,6 @@
 #include "catalogue/DataModule.h"
 
+#include "catalogue/TableBinaryFormat.h"
 #include "catalogue/TableTextFormat.h"
 #include "platform/FileIO.h"
 #include "platform/ProgramFolder.h"
@@ -78,6 +79,23 @@ void TDM::DMDestroy()
     for (MemTable* table : {&SearchEnginesT, &SetsT}) {
         try {
             table->SetActive(false);
+        } catch (...) {
+            if (!first)
+                first = std::current_exception();
+        }
+    }
+    if (first)
+        std::rethrow_exception(first);
+}
+
+void TDM::SaveTables()
+{
+    std::exception_ptr first;
+    for (MemTable* table : {&SearchEnginesT, &SetsT}) {
+        if (!table->Active() || table->PersistentFile().isEmpty())
+            continue;
+        try {
+            TableBinaryFormat::SaveToFile(*table, table->PersistentFile());
         } catch (...) {
             if (!first)
                 first = std::current_exception();

@@ -17,6 +17,9 @@ public:
     void DMCreate();
     // Closes both tables, writing their files. Both are attempted; the first error is raised.
     void DMDestroy();
+    // Writes the files of both open tables and keeps them open, as closing would write them. Both
+    // are attempted; the first error is raised.
+    void SaveTables();
 
     // Empties the catalogue and reads engines.dat into it ("Cannot open file %s" when missing).
     void LoadEngines();

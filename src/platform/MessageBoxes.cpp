@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <cstdio>
 
 namespace
 {
@@ -25,6 +26,42 @@ std::function<QString(const QString&, const QString&)>& openFileAnswerer()
     return a;
 }
 
+bool g_unattended = false;
+
+// The application title, the caption of the program's own message boxes.
+const QString Title = QStringLiteral("Tavrilon 2000");
+
+void toStderr(const QString& message)
+{
+    std::fprintf(stderr, "tavrilon: %s\n", message.toLocal8Bit().constData());
+    std::fflush(stderr);
+}
+
+int execBox(QMessageBox& box)
+{
+    // A box over a stay-on-top window (the splash, a main window with "StayTop") would otherwise
+    // open underneath it, where nobody can answer it.
+    if (const QWidget* parent = box.parentWidget();
+        parent && parent->window()->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+        box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    return box.exec();
+}
+
+void showBox(QWidget* parent, QMessageBox::Icon icon, const QString& message)
+{
+    if (sink()) {
+        sink()(message);
+        return;
+    }
+    if (g_unattended) {
+        toStderr(message);
+        return;
+    }
+    QMessageBox box(icon, Title, message, QMessageBox::Ok, parent);
+    box.setObjectName(QStringLiteral("MessageBox"));
+    execBox(box);
+}
+
 } // namespace
 
 namespace MessageBoxes
@@ -32,28 +69,24 @@ namespace MessageBoxes
 
 void showError(QWidget* parent, const QString& message)
 {
-    if (sink()) {
-        sink()(message);
-        return;
-    }
-    QMessageBox::critical(parent, QApplication::applicationDisplayName(), message);
+    showBox(parent, QMessageBox::Critical, message);
 }
 
 void showInformation(QWidget* parent, const QString& message)
 {
-    if (sink()) {
-        sink()(message);
-        return;
-    }
-    QMessageBox::information(parent, QApplication::applicationDisplayName(), message);
+    showBox(parent, QMessageBox::Information, message);
 }
 
 bool confirm(QWidget* parent, const QString& caption, const QString& question)
 {
     if (confirmAnswerer())
         return confirmAnswerer()(caption, question);
-    return QMessageBox::question(parent, caption, question, QMessageBox::Yes | QMessageBox::No,
-                                 QMessageBox::No) == QMessageBox::Yes;
+    if (g_unattended)
+        return false;
+    QMessageBox box(QMessageBox::Question, caption, question, QMessageBox::Yes | QMessageBox::No,
+                    parent);
+    box.setDefaultButton(QMessageBox::No);
+    return execBox(box) == QMessageBox::Yes;
 }
 
 void setSink(std::function<void(const QString&)> s)
@@ -64,6 +97,28 @@ void setSink(std::function<void(const QString&)> s)
 void setConfirmAnswerer(std::function<bool(const QString&, const QString&)> answerer)
 {
     confirmAnswerer() = std::move(answerer);
+}
+
+void setUnattended(bool unattended)
+{
+    g_unattended = unattended;
+}
+
+bool unattended()
+{
+    return g_unattended;
+}
+
+void dismissOpenBoxes()
+{
+    // Innermost first: each closed box lets the one it was opened from return.
+    QWidget* previous = nullptr;
+    while (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+        if (dialog == previous)
+            break; // it refused to close
+        previous = dialog;
+        dialog->reject();
+    }
 }
 
 } // namespace MessageBoxes

@@ -19,6 +19,12 @@ bool confirm(QWidget* parent, const QString& caption, const QString& question);
 void setSink(std::function<void(const QString&)> sink);
 // Replaces the Yes/No boxes with answerer(caption, question) (an empty function restores them).
 void setConfirmAnswerer(std::function<bool(const QString&, const QString&)> answerer);
+// While nobody may be there to answer (the program ends because of a signal or the end of the
+// session), messages go to stderr instead of boxes, and no question is asked (No).
+void setUnattended(bool unattended);
+bool unattended();
+// Closes every box and dialog that waits for an answer, as if it had been cancelled.
+void dismissOpenBoxes();
 } // namespace MessageBoxes
 
 namespace FileDialogs

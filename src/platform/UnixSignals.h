@@ -10,6 +10,10 @@ class UnixSignals : public QObject
 {
     Q_OBJECT
 public:
+    // Catches the signals from now on; one that arrives before an object of this class exists
+    // waits for it. Called first thing in start-up, so that no early signal kills the program.
+    static void catchTermination();
+
     explicit UnixSignals(QObject* parent = nullptr);
     ~UnixSignals() override;
 

@@ -179,6 +179,8 @@ void SearchCategoriesPane::connectHandlers()
     connect(m_collapseAll1, &QAction::triggered, this, &SearchCategoriesPane::CollapseAll1Click);
     connect(m_switchToThisProfile1, &QAction::triggered, this,
             [this] { reportErrors([this] { SwitchToThisProfile1Click(); }); });
+    // Each text as typed is the profile: no completion may fill in or change its case.
+    m_combo->setCompleter(nullptr);
     connect(m_combo, &QComboBox::editTextChanged, this,
             [this] { reportErrors([this] { ComboChange(); }); });
     // The combo box has no signal before its list opens, and a double click on the tree counts

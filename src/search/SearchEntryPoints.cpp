@@ -27,6 +27,9 @@ SearchEntryPoints::SearchEntryPoints(QLineEdit* edit1, QPushButton* searchButton
     m_searchClipboardPM = new QAction(searchTheWeb->text(), this);
     m_searchClipboardPM->setObjectName(QStringLiteral("SearchClipboardPM"));
     m_searchClipboardPM->setShortcut(searchTheWeb->shortcut());
+    // The menu shows the key; the search action alone answers it, or Qt would find two owners
+    // and trigger neither.
+    m_searchClipboardPM->setShortcutContext(Qt::WidgetShortcut);
     connect(m_searchClipboardPM, &QAction::triggered, searchTheWeb, &QAction::trigger);
     searchPopup->removeAction(searchTheWeb);
     searchPopup->addAction(m_searchClipboardPM);

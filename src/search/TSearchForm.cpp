@@ -37,6 +37,8 @@ TSearchForm::TSearchForm(QWidget* parent, std::function<void(const QString&)> on
     m_combo = new QComboBox(this);
     m_combo->setObjectName(QStringLiteral("Combo"));
     m_combo->setEditable(true);
+    // The profile is the text as typed: no completion may fill in or change its case.
+    m_combo->setCompleter(nullptr);
     auto* searchFor = new QLabel(QStringLiteral("Search for"), this);
     searchFor->setBuddy(m_edit1);
     auto* inProfile = new QLabel(QStringLiteral("In profile"), this);

@@ -29,6 +29,7 @@ public:
     {
         m_program = std::make_unique<QTemporaryDir>();
         QDir(configHome() + "/tavrilon").removeRecursively();
+        QFile::remove(configHome() + "/tavrilon"); // a test may have put a file in its place
         return m_program->path();
     }
     QString programFile(const QString& name) const { return m_program->filePath(name); }

@@ -6,28 +6,69 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QScreen>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
 
+#include <algorithm>
+#include <sys/stat.h>
+
 namespace
 {
 
-bool windowMappedOnce(const QString& title)
+QString xdotoolOutput(const QStringList& arguments)
 {
     QProcess xdotool;
-    xdotool.start("xdotool", {"search", "--onlyvisible", "--name", "^" + title + "$"});
+    xdotool.start("xdotool", arguments);
     xdotool.waitForFinished();
-    return xdotool.exitCode() == 0 && !xdotool.readAllStandardOutput().trimmed().isEmpty();
+    return xdotool.exitCode() == 0 ? QString::fromUtf8(xdotool.readAllStandardOutput()) : QString();
 }
 
-// Waits by the clock (not by counting waits) until the window is mapped.
-bool windowMapped(const QString& title, int timeoutMs)
+// The mapped windows named exactly title, with their places on the screen.
+QList<QRect> visibleWindows(const QString& title)
+{
+    QList<QRect> windows;
+    const QStringList ids = xdotoolOutput({"search", "--onlyvisible", "--name", "^" + title + "$"})
+                                .split(u'\n', Qt::SkipEmptyParts);
+    for (const QString& id : ids) {
+        QMap<QString, int> values;
+        for (const QString& line :
+             xdotoolOutput({"getwindowgeometry", "--shell", id}).split(u'\n', Qt::SkipEmptyParts))
+            values[line.section(u'=', 0, 0)] = line.section(u'=', 1).toInt();
+        windows << QRect(values["X"], values["Y"], values["WIDTH"], values["HEIGHT"]);
+    }
+    return windows;
+}
+
+// The main window is told from the splash and the message boxes, which share its title, by its
+// size.
+const QSize MainWindowSize(752, 480);
+const QSize SplashSize(295, 302);
+
+bool mainWindowMappedOnce()
+{
+    const QList<QRect> windows = visibleWindows("Tavrilon 2000");
+    return std::any_of(windows.begin(), windows.end(),
+                       [](const QRect& r) { return r.size() == MainWindowSize; });
+}
+
+// A message box of the program: titled like it, but neither the main window nor the splash.
+QRect messageBoxOnce()
+{
+    for (const QRect& r : visibleWindows("Tavrilon 2000"))
+        if (r.size() != MainWindowSize && r.size() != SplashSize)
+            return r;
+    return {};
+}
+
+// Waits by the clock (not by counting waits) until the main window is mapped.
+bool mainWindowMapped(int timeoutMs)
 {
     QElapsedTimer clock;
     clock.start();
-    while (!windowMappedOnce(title)) {
+    while (!mainWindowMappedOnce()) {
         if (clock.elapsed() > timeoutMs)
             return false;
         QTest::qWait(100);
@@ -49,23 +90,30 @@ class TestEndToEnd : public QObject
 private Q_SLOTS:
     void startPingAndTerminate();
     void hotKeySearchesTheClipboardFromAnotherProgram();
+    void startupMessageIsReadableAndTerminationStillEnds_data();
+    void startupMessageIsReadableAndTerminationStillEnds();
+    void terminationWithAnUnwritableTableCompletes();
 
 private:
-    // Starts the built program in a fresh program folder with the given catalogue and settings.
+    // Starts the built program in a fresh program folder with the given catalogue (none when
+    // empty) and settings. With captureStderr the program's stderr is kept for the test.
     void startProgram(QProcess& tavrilon, QTemporaryDir& program, QTemporaryDir& home,
-                      const QByteArray& catalogue, const QMap<QString, QString>& settings);
+                      const QByteArray& catalogue, const QMap<QString, QString>& settings,
+                      bool captureStderr = false);
 };
 
 void TestEndToEnd::startProgram(QProcess& tavrilon, QTemporaryDir& program, QTemporaryDir& home,
-                                const QByteArray& catalogue, const QMap<QString, QString>& settings)
+                                const QByteArray& catalogue, const QMap<QString, QString>& settings,
+                                bool captureStderr)
 {
     const QString build = qEnvironmentVariable("TAVRILON_BUILD_DIR");
     QVERIFY2(QFile::exists(build + "/tavrilon"), "the program must be built");
     QVERIFY(QFile::copy(build + "/tavrilon", program.filePath("tavrilon")));
-    QFile file(program.filePath("engines.dat"));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(catalogue);
-    file.close();
+    if (!catalogue.isEmpty()) {
+        QFile file(program.filePath("engines.dat"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(catalogue);
+    }
     {
         QSettings store(home.filePath("config/tavrilon/tavrilon.conf"), QSettings::IniFormat);
         for (auto it = settings.begin(); it != settings.end(); ++it)
@@ -83,7 +131,8 @@ void TestEndToEnd::startProgram(QProcess& tavrilon, QTemporaryDir& program, QTem
                                                                 QFileDevice::ExeOwner));
     env.insert("XDG_RUNTIME_DIR", home.filePath("runtime"));
     tavrilon.setProcessEnvironment(env);
-    tavrilon.setProcessChannelMode(QProcess::ForwardedChannels);
+    tavrilon.setProcessChannelMode(captureStderr ? QProcess::ForwardedOutputChannel
+                                                 : QProcess::ForwardedChannels);
     tavrilon.start(program.filePath("tavrilon"), {});
     QVERIFY(tavrilon.waitForStarted());
 }
@@ -154,7 +203,7 @@ void TestEndToEnd::startPingAndTerminate()
     if (QTest::currentTestFailed())
         return;
 
-    QVERIFY(windowMapped("Tavrilon 2000", 60000));
+    QVERIFY(mainWindowMapped(60000));
     QVERIFY(server.waitForRequest("/halvoran/halvoran.nsf/TavrilonLaunchCounter", 30000));
 
     tavrilon.terminate(); // SIGTERM: the program ends in its orderly way
@@ -169,6 +218,93 @@ void TestEndToEnd::startPingAndTerminate()
                  .value("Default Profile")
                  .toString(),
              QString("THE WEB"));
+}
+
+void TestEndToEnd::startupMessageIsReadableAndTerminationStillEnds_data()
+{
+    QTest::addColumn<QByteArray>("engpriv");   // empty: none
+    QTest::addColumn<bool>("catalogue");       // engines.dat is there
+    QTest::addColumn<QByteArray>("setsAfter"); // setspriv.qmt after the end
+    // The data module's message: the sets table is then never opened, nor written.
+    QTest::newRow("damaged engpriv.qmt")
+        << QByteArray("damaged!") << true << QByteArray("<missing>");
+    // The main window's message: the splash stays, the main window never shows.
+    QTest::newRow("missing engines.dat")
+        << QByteArray() << false << QByteArray("TPF0\x01\x00\x01\x00", 8);
+}
+
+void TestEndToEnd::startupMessageIsReadableAndTerminationStillEnds()
+{
+    QFETCH(QByteArray, engpriv);
+    QFETCH(bool, catalogue);
+    QFETCH(QByteArray, setsAfter);
+    QTemporaryDir program, home;
+    if (!engpriv.isEmpty()) {
+        QFile file(program.filePath("engpriv.qmt"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(engpriv);
+    }
+    QProcess tavrilon;
+    startProgram(tavrilon, program, home,
+                 catalogue ? QByteArray("\"Profile\",\"Category\",\"Engine\",\"URL\",\"Private\","
+                                        "\"Enabled\",\r\n\"THE WEB\",\"General\",\"One\","
+                                        "\"http://one/?q=+\",\"False\",\"True\"\r\n")
+                           : QByteArray(),
+                 {{"HideInTray", "false"}});
+    if (QTest::currentTestFailed())
+        return;
+
+    QRect box;
+    QTRY_VERIFY_WITH_TIMEOUT(!(box = messageBoxOnce()).isNull(), 60000);
+    QTest::qWait(500); // painted
+    QVERIFY(!mainWindowMappedOnce());
+    // The box as the screen shows it: a light face with dark text, not a black square.
+    const QImage shot = QGuiApplication::primaryScreen()
+                            ->grabWindow(0, box.x(), box.y(), box.width(), box.height())
+                            .toImage();
+    int light = 0, dark = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) {
+            const int gray = qGray(shot.pixel(x, y));
+            light += gray > 180;
+            dark += gray < 80;
+        }
+    const int total = shot.width() * shot.height();
+    QVERIFY2(total > 0 && light > total / 2,
+             qPrintable(QString("%1 of %2 pixels light").arg(light).arg(total)));
+    QVERIFY2(dark > 0, "no text to be seen");
+
+    // SIGTERM while the box waits for an answer: the box goes and the end is orderly.
+    tavrilon.terminate();
+    QVERIFY(tavrilon.waitForFinished(30000));
+    QCOMPARE(tavrilon.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(tavrilon.exitCode(), 0);
+    QVERIFY(readFile(program.filePath("engpriv.qmt")).startsWith("TPF0\x01\x00\x01"));
+    QCOMPARE(readFile(program.filePath("setspriv.qmt")), setsAfter);
+}
+
+void TestEndToEnd::terminationWithAnUnwritableTableCompletes()
+{
+    const QByteArray catalogue =
+        "\"Profile\",\"Category\",\"Engine\",\"URL\",\"Private\",\"Enabled\",\r\n"
+        "\"THE WEB\",\"General\",\"One\",\"http://one/?q=+\",\"False\",\"True\"\r\n";
+    QTemporaryDir program, home;
+    QProcess tavrilon;
+    startProgram(tavrilon, program, home, catalogue, {{"HideInTray", "false"}}, true);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(mainWindowMapped(60000));
+    // A folder in the table file's place: its save fails, whoever runs the test.
+    QVERIFY(QDir(program.path()).mkdir("engpriv.qmt"));
+
+    tavrilon.terminate();
+    QVERIFY(tavrilon.waitForFinished(30000));
+    QCOMPARE(tavrilon.exitStatus(), QProcess::NormalExit);
+    const QString errors = QString::fromLocal8Bit(tavrilon.readAllStandardError());
+    QVERIFY2(errors.contains("Cannot create file " + program.filePath("engpriv.qmt")),
+             qPrintable(errors));
+    // The other table is written all the same.
+    QCOMPARE(readFile(program.filePath("setspriv.qmt")), QByteArray("TPF0\x01\x00\x01\x00", 8));
 }
 
 QTEST_MAIN(TestEndToEnd)

@@ -1,5 +1,6 @@
 #include "AppTestEnvironment.h"
 #include "TestHttpServer.h"
+#include "app/GuardedApplication.h"
 #include "app/TMainForm.h"
 #include "app/TSplashForm.h"
 #include "app/TavrilonApplication.h"
@@ -7,19 +8,36 @@
 #include "browser/RunAccounting.h"
 #include "browser/SlotPool.h"
 #include "browser/StatusDisplay.h"
+#include "platform/KeyState.h"
 #include "platform/MessageBoxes.h"
 #include "platform/ProgramFolder.h"
 #include "platform/SoundPlayer.h"
 #include "platform/WebEngineSetup.h"
+#include "search/SearchEntryPoints.h"
+#include "search/TSearchForm.h"
 #include "settings/SettingsStore.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
+#include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QProgressBar>
+#include <QScreen>
+#include <QSessionManager>
+#include <QSystemTrayIcon>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
+#include <QtGui/private/qguiapplication_p.h>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <functional>
 
 namespace
 {
@@ -27,6 +45,100 @@ namespace
 const QByteArray Catalogue =
     "\"Profile\",\"Category\",\"Engine\",\"URL\",\"Private\",\"Enabled\",\r\n"
     "\"THE WEB\",\"General\",\"One\",\"http://one/?q=+\",\"False\",\"True\"\r\n";
+
+// Adds raw lines to the [General] section of the settings file, as a hand edit would: values
+// QSettings reads as a list, not as plain text.
+void handEditSettings(const QString& path, const QByteArray& lines)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QByteArray data = f.readAll();
+    f.close();
+    const int at = data.indexOf("[General]\n");
+    QVERIFY(at >= 0);
+    data.insert(at + int(sizeof "[General]\n") - 1, lines);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(data);
+}
+
+// The name of a window as the X server has it (what a window manager and the user see).
+QString xWindowName(const QWidget* window)
+{
+    QProcess xdotool;
+    xdotool.start("xdotool", {"getwindowname", QString::number(window->winId())});
+    xdotool.waitForFinished();
+    return QString::fromUtf8(xdotool.readAllStandardOutput()).trimmed();
+}
+
+bool xdotool(const QStringList& arguments)
+{
+    return QProcess::execute("xdotool", arguments) == 0;
+}
+
+// Another X client that holds Ctrl+Shift+F12, as another hot key program would.
+class OtherKeyHolder
+{
+public:
+    OtherKeyHolder() : m_connection(xcb_connect(nullptr, nullptr))
+    {
+        m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
+        m_codes = KeyState::keyCodes(m_connection, Qt::Key_F12);
+    }
+    ~OtherKeyHolder() { xcb_disconnect(m_connection); }
+    bool grab()
+    {
+        if (m_codes.isEmpty())
+            return false;
+        xcb_generic_error_t* error = xcb_request_check(
+            m_connection,
+            xcb_grab_key_checked(m_connection, 0, m_root, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT,
+                                 m_codes.first(), XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+        std::free(error);
+        return error == nullptr;
+    }
+    void release()
+    {
+        xcb_ungrab_key(m_connection, m_codes.first(), m_root,
+                       XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT);
+        // A round trip: the server has done the ungrab when it answers.
+        std::free(
+            xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+    }
+
+private:
+    xcb_connection_t* m_connection;
+    xcb_window_t m_root = 0;
+    QList<quint8> m_codes;
+};
+
+// Acts on a window as soon as it is open, also while the code that opened it waits in its own
+// loop (a modal box during start-up).
+class WhenOpen : public QObject
+{
+public:
+    WhenOpen(std::function<QWidget*()> find, std::function<void(QWidget*)> act)
+        : m_find(std::move(find)), m_act(std::move(act))
+    {
+        m_timer.setInterval(50);
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            if (QWidget* window = m_find()) {
+                m_timer.stop();
+                m_act(window);
+            }
+        });
+        m_timer.start();
+    }
+
+private:
+    QTimer m_timer;
+    std::function<QWidget*()> m_find;
+    std::function<void(QWidget*)> m_act;
+};
+
+QWidget* modalBox()
+{
+    return qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+}
 
 class RecordingSoundPlayer : public SoundPlayer
 {
@@ -59,12 +171,25 @@ private Q_SLOTS:
     void showMaximizesWithOpenMax();
     void firstStartInTheTraySaysWhereItWent_data();
     void firstStartInTheTraySaysWhereItWent();
+    void errorAtAnEntryPointIsShownOnce_data();
+    void errorAtAnEntryPointIsShownOnce();
+    void errorEscapingStartUpEndsAfterItsMessage();
+    void sessionSaveWritesTheTablesAndGoesOn();
+    void endOfSessionEndsTheProgram();
+    void startupMessageIsReadableOnTopAndAnswerable();
+    void windowTitlesAreExact();
+    void hiddenWindowShowsWhenTheTrayGoes();
+    void windowShortcutWhenAnotherProgramHoldsTheKey();
 
 private:
     // Starts the program in the current program folder.
     TMainForm* start();
 
     AppTestEnvironment m_env;
+    // Runs the message loop until the program leaves it; false when it is still running after
+    // timeoutMs.
+    bool runUntilExit(int timeoutMs);
+
     std::unique_ptr<TavrilonApplication> m_app;
     QStringList m_messages;
     RecordingSoundPlayer m_sound;
@@ -396,13 +521,238 @@ void TestMainForm::firstStartInTheTraySaysWhereItWent()
     QCOMPARE(trayMessageShown(), QStringList());
     const QString stored = said ? "true" : shownBefore == "<none>" ? "" : shownBefore;
     QCOMPARE(ReadSetting("FirstStartMessageShown"), stored);
+}
+
+bool TestMainForm::runUntilExit(int timeoutMs)
+{
+    // The watchdog leaves the loop with a code of its own, which the program never uses.
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(77); });
+    watchdog.start(timeoutMs);
+    return QApplication::exec() != 77;
+}
+
+void TestMainForm::errorAtAnEntryPointIsShownOnce_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("tray click") << "tray"
+                                << "Invalid data type for 'OpenMax'";
+    QTest::newRow("hot key") << "hot key"
+                             << "Invalid data type for 'CounterServer'";
+    QTest::newRow("page finished in a browser") << "browser"
+                                                << "Invalid data type for 'OpenMax'";
+    QTest::newRow("menu command") << "new search"
+                                  << "Failed to set data for 'Default Profile'";
+}
+
+void TestMainForm::errorAtAnEntryPointIsShownOnce()
+{
+    QFETCH(QString, entry);
+    QFETCH(QString, message);
+    TestHttpServer server;
+    TMainForm* form = start();
+    QVERIFY(!form->isVisible());
+    QCOMPARE(m_messages, QStringList());
+
+    if (entry == "tray") {
+        handEditSettings(m_env.settingsFile(), "OpenMax=a, b\n");
+        Q_EMIT form->Tray()->activated(QSystemTrayIcon::Trigger);
+    } else if (entry == "hot key") {
+        handEditSettings(m_env.settingsFile(), "CounterServer=http://a, http://b\n");
+        QGuiApplication::clipboard()->setText("query");
+        QVERIFY(xdotool({"keydown", "ctrl+shift+F12"}));
+        QTRY_COMPARE_WITH_TIMEOUT(m_messages.size(), 1, 10000);
+        QVERIFY(xdotool({"keyup", "ctrl+shift+F12"}));
+    } else if (entry == "browser") {
+        handEditSettings(m_env.settingsFile(), "OpenMax=a, b\n");
+        RunAccounting& run = form->accounting();
+        run.startRun("Search");
+        run.setCurrentSlot(run.addPage());
+        form->PageControl1()->OpenInSlot(server.urlText("/a"), "a");
+        QTRY_COMPARE_WITH_TIMEOUT(m_messages.size(), 1, 30000);
+    } else if (entry == "new search") {
+        form->ShowExecute();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        // The settings folder becomes a file: nothing can be written there any more.
+        QVERIFY(QDir(m_env.configHome() + "/tavrilon").removeRecursively());
+        QFile blocker(m_env.configHome() + "/tavrilon");
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        WhenOpen answer(
+            [] { return qobject_cast<TSearchForm*>(QApplication::activeModalWidget()); },
+            [](QWidget* window) {
+                auto* dialog = static_cast<TSearchForm*>(window);
+                dialog->Edit1()->setText("query");
+                dialog->accept();
+            });
+        // A real click, as the user chooses the command.
+        auto* button = qobject_cast<QToolButton*>(
+            form->findChild<QToolBar*>("ToolBar1")->widgetForAction(form->action("NewSearch")));
+        QVERIFY(button);
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, 8));
+    }
+    QTest::qWait(500); // a second message would come at once
+    QCOMPARE(m_messages, QStringList{message});
+
+    // The program goes on, and its orderly end writes both tables.
+    m_messages.clear();
+    QTimer::singleShot(0, form, &TMainForm::ExitExecute);
+    QVERIFY(runUntilExit(30000));
+    m_app->shutdown();
+    QCOMPARE(m_messages, QStringList());
+    QCOMPARE(m_env.readProgramFile("setspriv.qmt"), QByteArray("TPF0\x01\x00\x01\x00", 8));
+    QVERIFY(m_env.readProgramFile("engpriv.qmt").contains("http://one/?q=+"));
+}
+
+void TestMainForm::errorEscapingStartUpEndsAfterItsMessage()
+{
+    WriteSetting("Default Profile", "THE WEB");
+    handEditSettings(m_env.settingsFile(), "HideInTray=a, b\n");
+    m_app = std::make_unique<TavrilonApplication>();
+    QVERIFY(!m_app->start());
+    // The main window's creation shows its own error and goes on; reading the same value again
+    // in the start-up sequence ends start-up after one message of its own.
+    QCOMPARE(m_messages, (QStringList{"Invalid data type for 'HideInTray'",
+                                      "Invalid data type for 'HideInTray'"}));
+    QVERIFY(!m_app->mainForm()->isVisible());
+    m_app->shutdown();
+    QCOMPARE(m_env.readProgramFile("setspriv.qmt"), QByteArray("TPF0\x01\x00\x01\x00", 8));
+    QVERIFY(m_env.readProgramFile("engpriv.qmt").contains("http://one/?q=+"));
+}
+
+void TestMainForm::sessionSaveWritesTheTablesAndGoesOn()
+{
+    WriteSetting("HideInTray", "false");
+    TMainForm* form = start();
+    QCOMPARE(m_env.readProgramFile("engpriv.qmt"), QByteArray("<missing>"));
+    // What the session manager's save request makes Qt do.
+    QVERIFY(QGuiApplicationPrivate::instance()->session_manager);
+    QGuiApplicationPrivate::instance()->commitData();
+    QVERIFY(!TMainForm::terminating());
+    QVERIFY(form->isVisible());
+    QCOMPARE(QGuiApplicationPrivate::instance()->session_manager->restartHint(),
+             QSessionManager::RestartNever);
+    QCOMPARE(m_env.readProgramFile("setspriv.qmt"), QByteArray("TPF0\x01\x00\x01\x00", 8));
+    QVERIFY(m_env.readProgramFile("engpriv.qmt").contains("http://one/?q=+"));
+
+    // The program still runs: a later change is written at its end.
+    QFile::remove(m_env.programFile("setspriv.qmt"));
+    QTimer::singleShot(0, form, &TMainForm::ExitExecute);
+    QVERIFY(runUntilExit(30000));
+    m_app->shutdown();
+    QCOMPARE(m_env.readProgramFile("setspriv.qmt"), QByteArray("TPF0\x01\x00\x01\x00", 8));
+    QCOMPARE(m_messages, QStringList());
+}
+
+void TestMainForm::endOfSessionEndsTheProgram()
+{
+    // Without a tray the close box minimizes: the window stays, and must not hold the end up.
+    m_env.setTray(false);
+    TMainForm* form = start();
+    QVERIFY(form->isVisible());
+    QTimer::singleShot(0, [] {
+        // What the session manager's end of the session makes Qt do.
+        QEvent quit(QEvent::Quit);
+        QCoreApplication::sendEvent(qApp, &quit);
+    });
+    QVERIFY(runUntilExit(30000));
+    QVERIFY(TMainForm::terminating());
+    m_app->shutdown();
+    QCOMPARE(m_env.readProgramFile("setspriv.qmt"), QByteArray("TPF0\x01\x00\x01\x00", 8));
+    QVERIFY(m_env.readProgramFile("engpriv.qmt").contains("http://one/?q=+"));
+    QCOMPARE(m_messages, QStringList());
+}
+
+void TestMainForm::startupMessageIsReadableOnTopAndAnswerable()
+{
+    MessageBoxes::setSink({}); // the real box, as the user sees it
+    m_env.writeProgramFile("engpriv.qmt", "damaged!");
+    WriteSetting("HideInTray", "false");
+    QString text, title, xName;
+    bool onTop = false;
+    int light = 0, dark = 0, total = 0;
+    WhenOpen look(modalBox, [&](QWidget* window) {
+        auto* box = static_cast<QMessageBox*>(window);
+        QVERIFY(QTest::qWaitForWindowExposed(box));
+        QTest::qWait(300); // painted
+        text = box->text();
+        title = box->windowTitle();
+        xName = xWindowName(box);
+        onTop = box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+        // What the screen shows where the box is.
+        const QImage shot =
+            box->screen()->grabWindow(0, box->x(), box->y(), box->width(), box->height()).toImage();
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x) {
+                const int gray = qGray(shot.pixel(x, y));
+                light += gray > 180;
+                dark += gray < 80;
+                ++total;
+            }
+        // Answered from the keyboard, as the user would.
+        QTRY_VERIFY(box->isActiveWindow());
+        QVERIFY(xdotool({"key", "Return"}));
+    });
+    m_app = std::make_unique<TavrilonApplication>();
+    QVERIFY(m_app->start());
+    QCOMPARE(text, QString("Invalid stream format"));
+    QCOMPARE(title, QString("Tavrilon 2000"));
+    QCOMPARE(xName, QString("Tavrilon 2000"));
+    QVERIFY(onTop);
+    QVERIFY2(total > 0 && light > total / 2,
+             qPrintable(QString("%1 of %2 light").arg(light).arg(total)));
+    QVERIFY2(dark > 0, "no text to be seen");
+    QVERIFY(m_app->mainForm()->isVisible());
+}
+
+void TestMainForm::windowTitlesAreExact()
+{
+    WriteSetting("HideInTray", "false");
+    TMainForm* form = start();
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    QCOMPARE(xWindowName(form), QString("Tavrilon 2000"));
+    TSearchForm dialog(form, {});
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QCOMPARE(xWindowName(&dialog), QString("Search For..."));
+}
+
+void TestMainForm::hiddenWindowShowsWhenTheTrayGoes()
+{
+    TMainForm* form = start();
+    QVERIFY(!form->isVisible());
+    m_env.setTray(false);
+    QTRY_VERIFY_WITH_TIMEOUT(form->isVisible(), 10000);
+    QCOMPARE(m_messages, QStringList());
+}
+
+void TestMainForm::windowShortcutWhenAnotherProgramHoldsTheKey()
+{
+    TestHttpServer server;
+    m_env.writeProgramFile(
+        "engines.dat", "\"Profile\",\"Category\",\"Engine\",\"URL\",\"Private\",\"Enabled\",\r\n"
+                       "\"THE WEB\",\"General\",\"One\",\"" +
+                           server.urlText("/one?q=+").toUtf8() + "\",\"False\",\"True\"\r\n");
+    WriteSetting("HideInTray", "false");
+    OtherKeyHolder other;
+    QVERIFY(other.grab());
+    TMainForm* form = start();
+    // Another program held the key when we started; it lets it go, and ours was never granted.
+    other.release();
+    QGuiApplication::clipboard()->setText("probe");
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form));
+    QVERIFY(xdotool({"key", "ctrl+shift+F12"}));
+    QVERIFY(server.waitForRequest("/one?q=probe", 30000));
     QCOMPARE(m_messages, QStringList());
 }
 
 int main(int argc, char** argv)
 {
     WebEngineSetup::prepare();
-    QApplication app(argc, argv);
+    GuardedApplication app(argc, argv);
     TestMainForm test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);

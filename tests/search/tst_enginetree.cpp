@@ -618,7 +618,11 @@ void tst_EngineTree::comboTypingStoresEachText()
     load(ThreeProfiles);
     // With the profiles in its list, as after the user has opened it once.
     m_w->pane->ComboDropDown();
+    // Typed with the focus in the box, as the user types: completion only acts there.
+    m_w->window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&m_w->window));
     m_w->combo->setFocus();
+    QTRY_VERIFY(m_w->combo->lineEdit()->hasFocus());
     m_w->combo->lineEdit()->selectAll();
     QTest::keyClick(m_w->combo, Qt::Key_Delete);
     QCOMPARE(m_w->host.profiles, QStringList{""});

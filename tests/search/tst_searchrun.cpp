@@ -56,6 +56,7 @@ private Q_SLOTS:
     void dialogEnterInProfileBoxConfirms();
     void searchMenuCaption_data();
     void searchMenuCaption();
+    void dialogProfileIsTypedAsIs();
 
 private:
     void writeCatalogue(const QList<Engine>& engines);
@@ -360,6 +361,23 @@ void TestSearchRun::searchMenuCaption()
     if (!caption.isEmpty())
         QCOMPARE(entry->text(), caption);
     QCOMPARE(form->SearchPopup()->actions().first()->text(), QString("&New Search..."));
+}
+
+void TestSearchRun::dialogProfileIsTypedAsIs()
+{
+    QStringList told;
+    TSearchForm dialog(nullptr, [&](const QString& profile) { told << profile; });
+    dialog.FormShow({"BETA", "THE WEB"}, "BETA");
+    dialog.show();
+    // Typed with the focus in the box, as the user types: completion only acts there.
+    dialog.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    dialog.Combo()->setFocus();
+    QTRY_VERIFY(dialog.Combo()->lineEdit()->hasFocus());
+    dialog.Combo()->lineEdit()->selectAll();
+    QTest::keyClicks(dialog.Combo(), "th");
+    QCOMPARE(dialog.Combo()->currentText(), QString("th"));
+    QCOMPARE(told, (QStringList{"t", "th"}));
 }
 
 int main(int argc, char** argv)
