@@ -9,6 +9,18 @@ export QTWEBENGINE_CHROMIUM_FLAGS="${QTWEBENGINE_CHROMIUM_FLAGS:-} --disable-gpu
 xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
 python3 - <<PY
 import os, shutil, statistics, subprocess, tempfile, time
+def main_window_mapped():
+    # The splash and the message boxes share the title: the main window is told by its size.
+    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Tavrilon 2000$"],
+                           capture_output=True, text=True)
+    for window in found.stdout.split():
+        geometry = subprocess.run(["xdotool", "getwindowgeometry", "--shell", window],
+                                  capture_output=True, text=True).stdout
+        values = dict(line.split("=", 1) for line in geometry.split() if "=" in line)
+        if (values.get("WIDTH"), values.get("HEIGHT")) == ("752", "480"):
+            return True
+    return False
+
 times = []
 for i in range(5):
     prog = tempfile.mkdtemp(); home = tempfile.mkdtemp()
@@ -20,8 +32,7 @@ for i in range(5):
     t0 = time.monotonic()
     log = open(home + "/log", "w+")
     p = subprocess.Popen([prog + "/tavrilon"], env=env, stdout=log, stderr=log)
-    while subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Tavrilon 2000$"],
-                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode != 0:
+    while not main_window_mapped():
         if p.poll() is not None or time.monotonic() - t0 > 60:
             log.seek(0)
             raise SystemExit("the program ended or never showed its window:\n" + log.read())
