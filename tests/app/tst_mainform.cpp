@@ -649,8 +649,9 @@ void TestMainForm::sessionSaveWritesTheTablesAndGoesOn()
 void TestMainForm::endOfSessionEndsTheProgram()
 {
     // Without a tray the close box minimizes: the window stays, and must not hold the end up.
-    m_env.setTray(false);
+    WriteSetting("HideInTray", "false");
     TMainForm* form = start();
+    m_env.setTray(false);
     QVERIFY(form->isVisible());
     QTimer::singleShot(0, [] {
         // What the session manager's end of the session makes Qt do.
