@@ -5,7 +5,7 @@ packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-base-private-dev qt6-webengine-dev qt6-multimedia-dev
     libxcb-keysyms1-dev libgtest-dev libbenchmark-dev libsm-dev libice-dev
-    xvfb xauth xdotool xclip trayer dbus-daemon
+    xvfb xauth xdotool xclip trayer dbus-daemon openbox x11-utils
     clang libclang-rt-14-dev
     locales
     librsvg2-bin groff-base desktop-file-utils appstream dpkg-dev file

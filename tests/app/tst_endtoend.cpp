@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -61,6 +62,15 @@ QRect messageBoxOnce()
         if (r.size() != MainWindowSize && r.size() != SplashSize)
             return r;
     return {};
+}
+
+// Whether a window manager has taken the screen (it names itself on the root window).
+bool windowManagerRunning()
+{
+    QProcess xprop;
+    xprop.start("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"});
+    xprop.waitForFinished();
+    return xprop.readAllStandardOutput().contains("window id");
 }
 
 // Waits by the clock (not by counting waits) until the main window is mapped.
@@ -224,20 +234,34 @@ void TestEndToEnd::startupMessageIsReadableAndTerminationStillEnds_data()
 {
     QTest::addColumn<QByteArray>("engpriv");   // empty: none
     QTest::addColumn<bool>("catalogue");       // engines.dat is there
+    QTest::addColumn<bool>("answer");          // Enter answers the box; else SIGTERM
     QTest::addColumn<QByteArray>("setsAfter"); // setspriv.qmt after the end
     // The data module's message: the sets table is then never opened, nor written.
-    QTest::newRow("damaged engpriv.qmt")
-        << QByteArray("damaged!") << true << QByteArray("<missing>");
+    QTest::newRow("damaged engpriv.qmt, answered")
+        << QByteArray("damaged!") << true << true << QByteArray("<missing>");
+    QTest::newRow("damaged engpriv.qmt, SIGTERM")
+        << QByteArray("damaged!") << true << false << QByteArray("<missing>");
     // The main window's message: the splash stays, the main window never shows.
-    QTest::newRow("missing engines.dat")
-        << QByteArray() << false << QByteArray("TPF0\x01\x00\x01\x00", 8);
+    QTest::newRow("missing engines.dat, SIGTERM")
+        << QByteArray() << false << false << QByteArray("TPF0\x01\x00\x01\x00", 8);
 }
 
 void TestEndToEnd::startupMessageIsReadableAndTerminationStillEnds()
 {
     QFETCH(QByteArray, engpriv);
     QFETCH(bool, catalogue);
+    QFETCH(bool, answer);
     QFETCH(QByteArray, setsAfter);
+    // A window manager, which keeps the stay-on-top splash above ordinary windows.
+    QProcess windowManager;
+    windowManager.start("openbox", {});
+    QVERIFY(windowManager.waitForStarted());
+    auto stopWindowManager = qScopeGuard([&] {
+        windowManager.kill();
+        windowManager.waitForFinished();
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(windowManagerRunning(), 10000);
+
     QTemporaryDir program, home;
     if (!engpriv.isEmpty()) {
         QFile file(program.filePath("engpriv.qmt"));
@@ -256,9 +280,9 @@ void TestEndToEnd::startupMessageIsReadableAndTerminationStillEnds()
 
     QRect box;
     QTRY_VERIFY_WITH_TIMEOUT(!(box = messageBoxOnce()).isNull(), 60000);
-    QTest::qWait(500); // painted
+    QTest::qWait(1000); // painted
     QVERIFY(!mainWindowMappedOnce());
-    // The box as the screen shows it: a light face with dark text, not a black square.
+    // The box as the screen shows it: a light face with dark text, on top of the splash.
     const QImage shot = QGuiApplication::primaryScreen()
                             ->grabWindow(0, box.x(), box.y(), box.width(), box.height())
                             .toImage();
@@ -274,7 +298,12 @@ void TestEndToEnd::startupMessageIsReadableAndTerminationStillEnds()
              qPrintable(QString("%1 of %2 pixels light").arg(light).arg(total)));
     QVERIFY2(dark > 0, "no text to be seen");
 
-    // SIGTERM while the box waits for an answer: the box goes and the end is orderly.
+    if (answer) {
+        // The box has the keyboard: Enter answers it and start-up goes on.
+        QVERIFY(QProcess::execute("xdotool", {"key", "Return"}) == 0);
+        QVERIFY(mainWindowMapped(60000));
+    }
+    // SIGTERM, also while the box waits for an answer: the end is orderly.
     tavrilon.terminate();
     QVERIFY(tavrilon.waitForFinished(30000));
     QCOMPARE(tavrilon.exitStatus(), QProcess::NormalExit);
