@@ -4,9 +4,9 @@
 #include "browser/RunAccounting.h"
 #include "browser/WebBrowser.h"
 #include "platform/ErrorGuard.h"
+#include "platform/MessageBoxes.h"
 
 #include <QGuiApplication>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QQuickWidget>
@@ -56,9 +56,7 @@ SlotPool::SlotPool(RunAccounting& accounting, QWidget* parent)
     m_imageIndex.fill(-1);
     for (int index = 0; index < 3; ++index)
         m_images[index] = drawTabImage(index);
-    m_reportError = [this](const QString& message) {
-        QMessageBox::critical(window(), QGuiApplication::applicationDisplayName(), message);
-    };
+    m_reportError = [this](const QString& message) { MessageBoxes::showError(window(), message); };
 
     for (int slot = 1; slot <= SlotCount; ++slot) {
         auto* browser = new WebBrowser(this);

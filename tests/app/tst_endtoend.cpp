@@ -253,6 +253,8 @@ void TestEndToEnd::startupMessageIsReadableAndTerminationStillEnds()
     QFETCH(bool, answer);
     QFETCH(QByteArray, setsAfter);
     // A window manager, which keeps the stay-on-top splash above ordinary windows.
+    // A manager that ran before leaves its mark on the root window: wipe it, then wait for ours.
+    QProcess::execute("xprop", {"-root", "-remove", "_NET_SUPPORTING_WM_CHECK"});
     QProcess windowManager;
     windowManager.start("openbox", {});
     QVERIFY(windowManager.waitForStarted());
@@ -279,7 +281,17 @@ void TestEndToEnd::startupMessageIsReadableAndTerminationStillEnds()
         return;
 
     QRect box;
-    QTRY_VERIFY_WITH_TIMEOUT(!(box = messageBoxOnce()).isNull(), 60000);
+    QElapsedTimer clock;
+    clock.start();
+    while ((box = messageBoxOnce()).isNull() && clock.elapsed() < 60000 &&
+           tavrilon.state() == QProcess::Running)
+        QTest::qWait(100);
+    if (box.isNull()) {
+        QStringList seen;
+        for (const QRect& r : visibleWindows("Tavrilon 2000"))
+            seen << QString("%1x%2").arg(r.width()).arg(r.height());
+        QFAIL(qPrintable("no message box; windows titled like the program: " + seen.join(", ")));
+    }
     QTest::qWait(1000); // painted
     QVERIFY(!mainWindowMappedOnce());
     // The box as the screen shows it: a light face with dark text, on top of the splash.

@@ -630,6 +630,7 @@ void TestMainForm::sessionSaveWritesTheTablesAndGoesOn()
     // What the session manager's save request makes Qt do.
     QVERIFY(QGuiApplicationPrivate::instance()->session_manager);
     QGuiApplicationPrivate::instance()->commitData();
+    QGuiApplicationPrivate::instance()->saveState();
     QVERIFY(!TMainForm::terminating());
     QVERIFY(form->isVisible());
     QCOMPARE(QGuiApplicationPrivate::instance()->session_manager->restartHint(),
