@@ -595,6 +595,10 @@ void TestMainForm::errorAtAnEntryPointIsShownOnce()
     }
     QTest::qWait(500); // a second message would come at once
     QCOMPARE(m_messages, QStringList{message});
+    if (entry == "new search") { // the settings can be written again
+        QVERIFY(QFile::remove(m_env.configHome() + "/tavrilon"));
+        QVERIFY(QDir().mkpath(m_env.configHome() + "/tavrilon"));
+    }
 
     // The program goes on, and its orderly end writes both tables.
     m_messages.clear();
