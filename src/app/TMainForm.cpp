@@ -295,14 +295,21 @@ void TMainForm::buildToolBars()
     m_quickSearchBar->setObjectName(QStringLiteral("QuickSearchBar"));
     m_quickSearchBar->setMovable(false);
     m_quickSearchBar->addWidget(new QLabel(QStringLiteral(" Quick SearchBar  "), this));
-    m_quickSearchBar->addWidget(new QLabel(QStringLiteral("Search for "), this));
+    auto* searchFor = new QLabel(QStringLiteral("Search for "), this);
+    m_quickSearchBar->addWidget(searchFor);
     m_edit1 = new QLineEdit(this);
     m_edit1->setObjectName(QStringLiteral("Edit1"));
+    // Screen readers name the bar's fields after the words beside them.
+    m_edit1->setAccessibleName(QStringLiteral("Search for"));
+    searchFor->setBuddy(m_edit1);
     m_edit1->setMinimumWidth(220);
     m_quickSearchBar->addWidget(m_edit1);
-    m_quickSearchBar->addWidget(new QLabel(QStringLiteral(" in "), this));
+    auto* in = new QLabel(QStringLiteral(" in "), this);
+    m_quickSearchBar->addWidget(in);
     m_combo = new QComboBox(this);
     m_combo->setObjectName(QStringLiteral("Combo"));
+    m_combo->setAccessibleName(QStringLiteral("Profile"));
+    in->setBuddy(m_combo);
     m_combo->setEditable(true);
     m_combo->setEditText(QStringLiteral("THE WEB"));
     m_combo->setMinimumWidth(140);
@@ -336,6 +343,8 @@ void TMainForm::buildCentralArea()
     left->addWidget(heading);
     m_sites = new QTreeWidget(m_panelWWWLeft);
     m_sites->setObjectName(QStringLiteral("Sites"));
+    m_sites->setAccessibleName(QStringLiteral("Search engines"));
+    heading->setBuddy(m_sites);
     m_sites->setHeaderHidden(true);
     left->addWidget(m_sites, 1);
     m_panelStatus = new QLabel(QStringLiteral("Loading..."), m_panelWWWLeft);
@@ -351,6 +360,7 @@ void TMainForm::buildCentralArea()
 
     m_pool = new SlotPool(*m_accounting, middle);
     m_pool->setObjectName(QStringLiteral("PageControl1"));
+    m_pool->setAccessibleName(QStringLiteral("Result pages"));
     middle->addWidget(m_panelWWWLeft);
     middle->addWidget(m_pool);
     middle->setStretchFactor(1, 1);

@@ -17,6 +17,7 @@
 #include "search/TSearchForm.h"
 #include "settings/SettingsStore.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -26,12 +27,14 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScreen>
 #include <QSessionManager>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QtGui/private/qguiapplication_p.h>
 
 #include <xcb/xcb.h>
@@ -177,6 +180,7 @@ private Q_SLOTS:
     void sessionSaveWritesTheTablesAndGoesOn();
     void endOfSessionEndsTheProgram();
     void startupMessageIsReadableOnTopAndAnswerable();
+    void mainControlsHaveAccessibleNames();
     void windowTitlesAreExact();
     void hiddenWindowShowsWhenTheTrayGoes();
     void windowShortcutWhenAnotherProgramHoldsTheKey();
@@ -762,6 +766,27 @@ int main(int argc, char** argv)
     TestMainForm test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);
+}
+
+void TestMainForm::mainControlsHaveAccessibleNames()
+{
+    TMainForm* form = start();
+    auto nameOf = [](QWidget* widget) {
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
+        return face ? face->text(QAccessible::Name) : QStringLiteral("<none>");
+    };
+    QCOMPARE(nameOf(form->Edit1()), QString("Search for"));
+    // An editable box is read by its text on this desktop; its label comes as a relation.
+    QCOMPARE(form->Combo()->accessibleName(), QString("Profile"));
+    QStringList labels;
+    const auto relations =
+        QAccessible::queryAccessibleInterface(form->Combo())->relations(QAccessible::Label);
+    for (const auto& relation : relations)
+        labels << relation.first->text(QAccessible::Name);
+    QCOMPARE(labels, QStringList{" in "});
+    QCOMPARE(nameOf(form->Sites()), QString("Search engines"));
+    QCOMPARE(nameOf(form->PageControl1()), QString("Result pages"));
+    QCOMPARE(nameOf(form->BitBtn1()), QString("Search"));
 }
 
 #include "tst_mainform.moc"
