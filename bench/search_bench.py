@@ -175,7 +175,7 @@ def set_clipboard(text):
 class Program:
     """The real program in a temporary program folder with its own HOME."""
 
-    def __init__(self, build, port, engines):
+    def __init__(self, build, port, engines, isolate=False):
         self.dir = tempfile.mkdtemp(prefix="tav-prog-")
         self.home = tempfile.mkdtemp(prefix="tav-home-")
         shutil.copy(os.path.join(build, "tavrilon"), self.dir)
@@ -188,6 +188,8 @@ class Program:
         os.makedirs(self.home + "/runtime", mode=0o700)
         with open(self.home + "/config/tavrilon/tavrilon.conf", "w") as f:
             f.write("[General]\nHideInTray=false\nDefault%20Profile=BENCH\n")
+            if isolate:
+                f.write("SiteIsolation=true\n")
         self.env = dict(os.environ, HOME=self.home, XDG_CONFIG_HOME=self.home + "/config",
                         XDG_DATA_HOME=self.home + "/data", XDG_CACHE_HOME=self.home + "/cache",
                         XDG_RUNTIME_DIR=self.home + "/runtime")
@@ -277,7 +279,10 @@ def main():
     ap.add_argument("--think", type=float, action="append",
                     help="server think time per results page in seconds (repeatable; "
                          "default 0 and 0.5)")
-    ap.add_argument("--chromium", default=shutil.which("chromium") or "")
+    ap.add_argument("--chromium", default=shutil.which("chromium") or "",
+                    help="the Chromium to compare with; empty skips the column")
+    ap.add_argument("--isolate", action="store_true",
+                    help="run the program with one browser process per site (SiteIsolation=true)")
     args = ap.parse_args()
     thinks = args.think or [0.0, 0.5]
 
@@ -294,7 +299,7 @@ def main():
 
     for run in range(1, args.runs + 1):
         for engines in (ENGINES, 1):
-            prog = Program(args.build, port, engines)
+            prog = Program(args.build, port, engines, args.isolate)
             try:
                 add(("prog", "start", engines), prog.start())
                 time.sleep(1.5)  # let start-up work settle, as a user's first key press would
