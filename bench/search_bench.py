@@ -290,7 +290,7 @@ def main():
     port = server.server_address[1]
     threading.Thread(target=server.serve_forever, daemon=True).start()
     if not args.chromium:
-        print("Chromium column skipped: no chromium binary found (Debian package 'chromium').")
+        print("Chromium column skipped: no Chromium binary given or found (Debian package 'chromium').")
 
     res = {}  # (who, figure) -> list
 
