@@ -328,7 +328,16 @@ void TMainForm::buildCentralArea()
     m_splitter1->setObjectName(QStringLiteral("Splitter1"));
     outer->addWidget(m_splitter1);
 
-    auto* middle = new QSplitter(Qt::Horizontal, m_splitter1);
+    // While the page area is hidden, a splitter takes the left pane's width limit as its own and
+    // hands it on to the splitter around it; a plain holder stops it there, so the status memo
+    // below keeps the window's width.
+    auto* paneHolder = new QWidget(m_splitter1);
+    auto* holderLayout = new QHBoxLayout(paneHolder);
+    holderLayout->setContentsMargins(0, 0, 0, 0);
+    auto* middle = new QSplitter(Qt::Horizontal, paneHolder);
+    holderLayout->addWidget(middle, 1);
+    holderLayout->addStretch(
+        0); // takes only what the splitter cannot, keeping the pane on the left
     middle->setObjectName(QStringLiteral("PaneSplitter"));
     m_panelWWWLeft = new QWidget(middle);
     m_panelWWWLeft->setObjectName(QStringLiteral("PanelWWWLeft"));
@@ -370,7 +379,7 @@ void TMainForm::buildCentralArea()
     m_statsPanel = new QWidget(m_splitter1);
     m_statsPanel->setObjectName(QStringLiteral("StatsPanel"));
     m_statsPanel->setMinimumHeight(25);
-    m_splitter1->addWidget(middle);
+    m_splitter1->addWidget(paneHolder);
     m_splitter1->addWidget(m_statsPanel);
     m_splitter1->setStretchFactor(0, 1);
     m_splitter1->setSizes({330, 60});

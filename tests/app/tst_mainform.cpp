@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -181,6 +182,7 @@ private Q_SLOTS:
     void endOfSessionEndsTheProgram();
     void startupMessageIsReadableOnTopAndAnswerable();
     void mainControlsHaveAccessibleNames();
+    void statusMemoSpansTheWindowBeforeAnyPage();
     void windowTitlesAreExact();
     void hiddenWindowShowsWhenTheTrayGoes();
     void windowShortcutWhenAnotherProgramHoldsTheKey();
@@ -787,6 +789,19 @@ void TestMainForm::mainControlsHaveAccessibleNames()
     QCOMPARE(nameOf(form->Sites()), QString("Search engines"));
     QCOMPARE(nameOf(form->PageControl1()), QString("Result pages"));
     QCOMPARE(nameOf(form->BitBtn1()), QString("Search"));
+}
+
+void TestMainForm::statusMemoSpansTheWindowBeforeAnyPage()
+{
+    // The page area is hidden until the first page; the left pane's width limit must not narrow
+    // everything below it to that width.
+    WriteSetting("HideInTray", "false");
+    TMainForm* form = start();
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    QVERIFY(form->PageControl1()->isHidden());
+    QWidget* memo = form->status()->StatusMemo();
+    QTRY_VERIFY2(memo->width() > form->width() - 20,
+                 qPrintable(QStringLiteral("memo %1 of %2").arg(memo->width()).arg(form->width())));
 }
 
 #include "tst_mainform.moc"
