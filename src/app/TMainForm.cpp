@@ -336,8 +336,8 @@ void TMainForm::buildCentralArea()
     holderLayout->setContentsMargins(0, 0, 0, 0);
     auto* middle = new QSplitter(Qt::Horizontal, paneHolder);
     holderLayout->addWidget(middle, 1);
-    holderLayout->addStretch(
-        0); // takes only what the splitter cannot, keeping the pane on the left
+    // The stretch takes only what the splitter cannot, keeping the pane on the left.
+    holderLayout->addStretch(0);
     middle->setObjectName(QStringLiteral("PaneSplitter"));
     m_panelWWWLeft = new QWidget(middle);
     m_panelWWWLeft->setObjectName(QStringLiteral("PanelWWWLeft"));
