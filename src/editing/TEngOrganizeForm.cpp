@@ -3,6 +3,7 @@
 #include "catalogue/Collation.h"
 #include "editing/TEnginesForm.h"
 #include "platform/AppError.h"
+#include "platform/ErrorGuard.h"
 #include "platform/MessageBoxes.h"
 
 #include <QAction>
@@ -416,11 +417,5 @@ void TEngOrganizeForm::syncApply()
 
 void TEngOrganizeForm::guarded(const std::function<void()>& handler)
 {
-    try {
-        handler();
-    } catch (const AppError& e) {
-        MessageBoxes::showError(this, e.message());
-    } catch (const std::exception& e) {
-        MessageBoxes::showError(this, QString::fromLocal8Bit(e.what()));
-    }
+    ErrorGuard::run(this, handler);
 }

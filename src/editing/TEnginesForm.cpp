@@ -1,7 +1,7 @@
 #include "editing/TEnginesForm.h"
 
 #include "editing/TEngForm.h"
-#include "platform/AppError.h"
+#include "platform/ErrorGuard.h"
 #include "platform/MessageBoxes.h"
 
 #include <QDialogButtonBox>
@@ -196,11 +196,5 @@ void TEnginesForm::DeleteBClick()
 
 void TEnginesForm::guarded(const std::function<void()>& handler)
 {
-    try {
-        handler();
-    } catch (const AppError& e) {
-        MessageBoxes::showError(this, e.message());
-    } catch (const std::exception& e) {
-        MessageBoxes::showError(this, QString::fromLocal8Bit(e.what()));
-    }
+    ErrorGuard::run(this, handler);
 }
