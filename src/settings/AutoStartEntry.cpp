@@ -18,6 +18,11 @@ QString path()
            QStringLiteral("/autostart/tavrilon.desktop");
 }
 
+bool exists()
+{
+    return QFileInfo::exists(path());
+}
+
 void write()
 {
     const QString entry = path();

@@ -7,6 +7,8 @@
 namespace AutoStartEntry
 {
 QString path();
+// Whether the entry is there, that is whether the program starts at log-in.
+bool exists();
 // Writes the entry for the running program (atomically); throws AppError when it cannot.
 void write();
 // Removes the entry. An entry that is not there is no error, and a folder that does not let it

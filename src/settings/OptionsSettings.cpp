@@ -52,8 +52,9 @@ OptionsSettings::Values OptionsSettings::read(const QStringList& sets)
     const QString startWith = ReadSetting(QStringLiteral("StartWith"));
     v.startWith = startWith.isEmpty() ? QStringLiteral("START PAGE") : startWith;
 
-    // The box shows the setting, not whether the entry is there.
-    v.autoStart = ReadSetting(QStringLiteral("AutoStart")) != False;
+    // The box shows what the session will do at log-in: whether the entry is there. The
+    // setting can disagree (an entry removed by hand, a fresh home).
+    v.autoStart = AutoStartEntry::exists();
     return v;
 }
 

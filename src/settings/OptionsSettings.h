@@ -22,12 +22,13 @@ public:
         // The chosen web set; empty when none of the offered sets is chosen.
         QString setName;
         QString startWith = QStringLiteral("START PAGE");
-        bool autoStart = true;
+        bool autoStart = false;
     };
 
     // The values as the dialog opens with them. Boxes that test both literals keep their design
-    // state (the defaults above) for any other text; "QuickSearchBar", "SearchCategories" and
-    // "AutoStart" are cleared only by "false". "SetName" is kept only when sets offers it.
+    // state (the defaults above) for any other text; "QuickSearchBar" and "SearchCategories" are
+    // cleared only by "false". "SetName" is kept only when sets offers it. autoStart is whether
+    // the autostart entry exists, whatever "AutoStart" holds.
     static Values read(const QStringList& sets);
 
     // Writes every value, changed or not, then "AutoStart" and the autostart entry. Returns false

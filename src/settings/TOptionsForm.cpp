@@ -229,8 +229,9 @@ void TOptionsForm::FlatSpeedButton2Click()
     pickWave(m_setCompWave);
 }
 
-void TOptionsForm::ApplyBClick()
+bool TOptionsForm::ApplyBClick()
 {
+    bool written = false;
     try {
         OptionsSettings::Values v;
         v.hideInTray = m_hideInTray->isChecked();
@@ -246,16 +247,19 @@ void TOptionsForm::ApplyBClick()
         v.setName = m_setName->currentIndex() < 0 ? QString() : m_setName->currentText();
         v.startWith = m_startWith->currentText();
         v.autoStart = m_startonWindowsstart1->isChecked();
-        if (!OptionsSettings::write(v))
+        written = OptionsSettings::write(v);
+        if (!written)
             MessageBoxes::showError(this, QString::fromLatin1(OptionsSettings::AutoStartFailure));
     } catch (const AppError& e) {
         MessageBoxes::showError(this, e.message());
     }
-    m_applyB->setEnabled(false);
+    // What was not written is not lost: "&Apply" stays enabled so that the user can try again.
+    m_applyB->setEnabled(!written);
+    return written;
 }
 
 void TOptionsForm::BitBtn3Click()
 {
-    ApplyBClick();
-    accept();
+    if (ApplyBClick())
+        accept();
 }

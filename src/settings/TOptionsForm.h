@@ -24,7 +24,9 @@ public:
     void SetLaunchClick();
     void FlatSpeedButton1Click();
     void FlatSpeedButton2Click();
-    void ApplyBClick();
+    // True when every setting and the autostart entry were written.
+    bool ApplyBClick();
+    // Closes the dialog only when Apply wrote everything.
     void BitBtn3Click();
 
     QLabel* Label1() const { return m_label1; }

@@ -36,6 +36,8 @@ private Q_SLOTS:
     void bothLiteralBoxes();
     void falseOnlyBoxes_data();
     void falseOnlyBoxes();
+    void autoStartBoxShowsTheEntry_data();
+    void autoStartBoxShowsTheEntry();
     void setNameKeptOnlyWhenOffered_data();
     void setNameKeptOnlyWhenOffered();
     void writeStoresEveryValue();
@@ -74,7 +76,8 @@ void TestOptions::freshStoreShowsTheDesignState()
     QCOMPARE(v.setCompWave, QString());
     QCOMPARE(v.setName, QString());
     QCOMPARE(v.startWith, QString("START PAGE"));
-    QCOMPARE(v.autoStart, true);
+    // No autostart entry in a fresh home.
+    QCOMPARE(v.autoStart, false);
 }
 
 void TestOptions::bothLiteralBoxes_data()
@@ -156,12 +159,6 @@ void TestOptions::falseOnlyBoxes_data()
                                             << "false" << false;
     QTest::newRow("SearchCategories true") << "SearchCategories"
                                            << "true" << true;
-    QTest::newRow("AutoStart false") << "AutoStart"
-                                     << "false" << false;
-    QTest::newRow("AutoStart empty") << "AutoStart"
-                                     << "" << true;
-    QTest::newRow("AutoStart no") << "AutoStart"
-                                  << "no" << true;
 }
 
 void TestOptions::falseOnlyBoxes()
@@ -171,6 +168,34 @@ void TestOptions::falseOnlyBoxes()
     QFETCH(bool, ticked);
     WriteSetting(key, value);
     QCOMPARE(boxOf(OptionsSettings::read({}), key), ticked);
+}
+
+void TestOptions::autoStartBoxShowsTheEntry_data()
+{
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<bool>("entry");
+    QTest::addColumn<bool>("ticked");
+    // The setting says nothing about log-in; only the entry starts the program.
+    QTest::newRow("fresh home") << "<missing>" << false << false;
+    QTest::newRow("true, entry removed by hand") << "true" << false << false;
+    QTest::newRow("empty, no entry") << "" << false << false;
+    QTest::newRow("true, entry") << "true" << true << true;
+    QTest::newRow("false, entry made elsewhere") << "false" << true << true;
+    QTest::newRow("missing, entry") << "<missing>" << true << true;
+}
+
+void TestOptions::autoStartBoxShowsTheEntry()
+{
+    QFETCH(QString, setting);
+    QFETCH(bool, entry);
+    QFETCH(bool, ticked);
+    if (setting != "<missing>")
+        WriteSetting("AutoStart", setting);
+    if (entry) {
+        QVERIFY(QDir().mkpath(configHome() + "/autostart"));
+        writeFile(entryFile(), "[Desktop Entry]\nType=Application\nExec=/usr/bin/true\n");
+    }
+    QCOMPARE(OptionsSettings::read({}).autoStart, ticked);
 }
 
 void TestOptions::setNameKeptOnlyWhenOffered_data()

@@ -2,6 +2,7 @@
 #include "settings/SettingsStore.h"
 #include "settings/TOptionsForm.h"
 #include "support/TestFiles.h"
+#include "support/Unprivileged.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -50,8 +51,10 @@ private Q_SLOTS:
     void setLaunchEnablesTheSetList();
     void unknownSetNameStoresEmpty();
     void emptyStartWithStoredAsStartPage();
-    void missingAutoStartShowsTickedAndOkRegisters();
+    void autoStartBoxShowsTheEntry();
     void autoStartFailureMessage();
+    void failedWriteKeepsTheDialogOpen_data();
+    void failedWriteKeepsTheDialogOpen();
 
 private:
     QString configHome() const { return m_home->filePath("config"); }
@@ -198,7 +201,7 @@ void TestOptionsForm::everySettingRoundTripsThroughApply()
                                           {"SetCompWave", "/snd/c\\d.wav"},
                                           {"SetName", "News"},
                                           {"StartWith", "TELNET"},
-                                          {"AutoStart", "false"}};
+                                          {"AutoStart", "true"}};
     QCOMPARE(storedValues(settingsFile()), expected);
 
     TOptionsForm again(nullptr, {"Morning", "News"});
@@ -214,7 +217,7 @@ void TestOptionsForm::everySettingRoundTripsThroughApply()
     QCOMPARE(again.SearchCompWave()->text(), QString("/snd/a b.wav"));
     QCOMPARE(again.SetCompWave()->text(), QString("/snd/c\\d.wav"));
     QCOMPARE(again.StartWith()->currentText(), QString("TELNET"));
-    QCOMPARE(again.StartonWindowsstart1()->isChecked(), false);
+    QCOMPARE(again.StartonWindowsstart1()->isChecked(), true);
     QVERIFY(!again.ApplyB()->isEnabled());
 }
 
@@ -237,9 +240,9 @@ void TestOptionsForm::okWithoutChangesWritesEveryValue()
                                           {"SetCompWave", ""},
                                           {"SetName", ""},
                                           {"StartWith", "START PAGE"},
-                                          {"AutoStart", "true"}};
+                                          {"AutoStart", "false"}};
     QCOMPARE(storedValues(settingsFile()), expected);
-    QVERIFY(QFile::exists(entryFile()));
+    QVERIFY(!QFile::exists(entryFile()));
     QCOMPARE(m_messages, QStringList());
 }
 
@@ -339,23 +342,32 @@ void TestOptionsForm::emptyStartWithStoredAsStartPage()
     QCOMPARE(ReadSetting("StartWith"), QString("START PAGE"));
 }
 
-void TestOptionsForm::missingAutoStartShowsTickedAndOkRegisters()
+void TestOptionsForm::autoStartBoxShowsTheEntry()
 {
+    // A fresh home has no autostart entry: the box is clear, and Ok keeps it that way.
     QVERIFY(ReadSetting("AutoStart").isEmpty());
     TOptionsForm form(nullptr, {});
-    QVERIFY(form.StartonWindowsstart1()->isChecked());
+    QVERIFY(!form.StartonWindowsstart1()->isChecked());
     form.BitBtn3()->click();
+    QCOMPARE(ReadSetting("AutoStart"), QString("false"));
+    QVERIFY(!QFile::exists(entryFile()));
+
+    TOptionsForm ticking(nullptr, {});
+    ticking.StartonWindowsstart1()->click();
+    ticking.BitBtn3()->click();
     QCOMPARE(ReadSetting("AutoStart"), QString("true"));
     QVERIFY(readFile(entryFile()).startsWith("[Desktop Entry]\n"));
+    TOptionsForm ticked(nullptr, {});
+    QVERIFY(ticked.StartonWindowsstart1()->isChecked());
 
-    // The box follows the setting, not the entry: an entry removed by hand still shows ticked.
+    // The box follows the entry, not the setting.
     QVERIFY(QFile::remove(entryFile()));
-    TOptionsForm again(nullptr, {});
-    QVERIFY(again.StartonWindowsstart1()->isChecked());
+    TOptionsForm removed(nullptr, {});
+    QVERIFY(!removed.StartonWindowsstart1()->isChecked());
     WriteSetting("AutoStart", "false");
     writeFile(entryFile(), "[Desktop Entry]\n");
-    TOptionsForm cleared(nullptr, {});
-    QVERIFY(!cleared.StartonWindowsstart1()->isChecked());
+    TOptionsForm present(nullptr, {});
+    QVERIFY(present.StartonWindowsstart1()->isChecked());
 }
 
 void TestOptionsForm::autoStartFailureMessage()
@@ -364,12 +376,14 @@ void TestOptionsForm::autoStartFailureMessage()
     QVERIFY(QDir().mkpath(configHome()));
     writeFile(configHome() + "/autostart", "not a folder");
     TOptionsForm form(nullptr, {});
+    form.StartonWindowsstart1()->click();
     form.StayTop()->click();
     form.ApplyB()->click();
     QCOMPARE(m_messages, QStringList{"Failed to write settings to Windows AutoStart directory."});
     QCOMPARE(ReadSetting("AutoStart"), QString("true"));
     QCOMPARE(ReadSetting("StayTop"), QString("true"));
-    QVERIFY(!form.ApplyB()->isEnabled());
+    // The entry is not there: Apply stays enabled for another try.
+    QVERIFY(form.ApplyB()->isEnabled());
 
     // Clearing the box with the folder still blocked says nothing.
     m_messages.clear();
@@ -377,6 +391,64 @@ void TestOptionsForm::autoStartFailureMessage()
     form.ApplyB()->click();
     QCOMPARE(m_messages, QStringList());
     QCOMPARE(ReadSetting("AutoStart"), QString("false"));
+    QVERIFY(!form.ApplyB()->isEnabled());
+}
+
+void TestOptionsForm::failedWriteKeepsTheDialogOpen_data()
+{
+    QTest::addColumn<QString>("blocked");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("settings file read-only") << "settings"
+                                             << "Failed to set data for 'HideInTray'";
+    QTest::newRow("autostart folder is a file")
+        << "autostart"
+        << "Failed to write settings to Windows AutoStart directory.";
+}
+
+void TestOptionsForm::failedWriteKeepsTheDialogOpen()
+{
+    QFETCH(QString, blocked);
+    QFETCH(QString, message);
+    WriteSetting("StayTop", "false");
+    const auto all = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                     QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther |
+                     QFile::ExeOther;
+    for (const QString& d : {m_home->path(), configHome(), configHome() + "/tavrilon"})
+        QVERIFY(QFile::setPermissions(d, all));
+    if (blocked == "settings") {
+        // Neither the file nor its folder can be written by an ordinary user.
+        QVERIFY(QFile::setPermissions(settingsFile(),
+                                      QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        QVERIFY(QFile::setPermissions(configHome() + "/tavrilon",
+                                      QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                          QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+    } else {
+        QVERIFY(QFile::setPermissions(settingsFile(), all));
+        writeFile(configHome() + "/autostart", "not a folder");
+    }
+    const QByteArray before = readFile(settingsFile());
+
+    TOptionsForm form(nullptr, {});
+    form.StayTop()->click();
+    form.StartonWindowsstart1()->click();
+    bool closed = false;
+    connect(&form, &QDialog::accepted, this, [&closed] { closed = true; });
+    // The child reports, after Apply and then after Ok: the messages, whether Apply is enabled
+    // and whether the dialog closed. It shows no window, so the X connection stays the parent's.
+    const UnprivilegedOutcome outcome = runUnprivileged([&] {
+        QStringList report;
+        form.ApplyB()->click();
+        report << m_messages.join(" + ") << (form.ApplyB()->isEnabled() ? "enabled" : "disabled");
+        m_messages.clear();
+        form.BitBtn3()->click();
+        report << m_messages.join(" + ") << (form.ApplyB()->isEnabled() ? "enabled" : "disabled")
+               << (closed ? "closed" : "open");
+        throw AppError(report.join(" | "));
+    });
+    QCOMPARE(outcome.message,
+             QStringList({message, "enabled", message, "enabled", "open"}).join(" | "));
+    if (blocked == "settings")
+        QCOMPARE(readFile(settingsFile()), before);
 }
 
 QTEST_MAIN(TestOptionsForm)
