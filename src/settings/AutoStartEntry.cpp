@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <cerrno>
 
 namespace AutoStartEntry
 {
@@ -26,8 +27,10 @@ bool exists()
 void write()
 {
     const QString entry = path();
+    errno = 0;
     if (!QDir().mkpath(QFileInfo(entry).absolutePath()))
-        throw AppError(QStringLiteral("Cannot create file %1").arg(entry));
+        throw AppError(
+            QStringLiteral("Cannot create file %1: %2").arg(entry, qt_error_string(errno)));
     FileIO::writeAtomically(entry, DesktopEntry::forThisProgram());
 }
 

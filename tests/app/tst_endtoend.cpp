@@ -342,7 +342,8 @@ void TestEndToEnd::terminationWithAnUnwritableTableCompletes()
     QVERIFY(tavrilon.waitForFinished(30000));
     QCOMPARE(tavrilon.exitStatus(), QProcess::NormalExit);
     const QString errors = QString::fromLocal8Bit(tavrilon.readAllStandardError());
-    QVERIFY2(errors.contains("Cannot create file " + program.filePath("engpriv.qmt")),
+    QVERIFY2(errors.contains("Cannot create file " + program.filePath("engpriv.qmt") +
+                             ": Is a directory"),
              qPrintable(errors));
     // The other table is written all the same.
     QCOMPARE(readFile(program.filePath("setspriv.qmt")), QByteArray("TPF0\x01\x00\x01\x00", 8));

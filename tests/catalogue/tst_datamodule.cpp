@@ -176,7 +176,7 @@ void TestDataModule::failedSavesKeepTheOldFile()
             dm.SetsT.SetActive(false);
     });
     QVERIFY(outcome.threw);
-    QCOMPARE(outcome.message, "Cannot create file " + target);
+    QCOMPARE(outcome.message, "Cannot create file " + target + ": Permission denied");
     QCOMPARE(readFile(target), QByteArray("old contents"));
 }
 
@@ -242,7 +242,8 @@ void TestDataModule::backupFailureLeavesTheCatalogue()
     writeFile(path("engines.dat"), Catalogue);
     QVERIFY(QDir(m_dir->path()).mkdir("engines.dat.bak")); // a copy cannot be written there
     TDM dm;
-    QCOMPARE(message([&] { dm.SaveEngines(); }), "Cannot create file " + path("engines.dat.bak"));
+    QCOMPARE(message([&] { dm.SaveEngines(); }),
+             "Cannot create file " + path("engines.dat.bak") + ": Is a directory");
     QCOMPARE(readFile(path("engines.dat")), Catalogue);
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"engines.dat"});
 }

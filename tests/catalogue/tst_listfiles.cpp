@@ -544,15 +544,21 @@ void TestListFiles::windows1252ListIsSavedAsUtf8()
 void TestListFiles::saveFailureKeepsTheOldFile_data()
 {
     QTest::addColumn<QString>("how");
-    QTest::newRow("read-only folder") << "read-only folder";
-    QTest::newRow("writing fails part-way") << "file size limit";
-    QTest::newRow("a folder in the file's place") << "target is a folder";
-    QTest::newRow("program folder is a file") << "folder is a file";
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("read-only folder") << "read-only folder"
+                                      << "Permission denied";
+    QTest::newRow("writing fails part-way") << "file size limit"
+                                            << "File too large";
+    QTest::newRow("a folder in the file's place") << "target is a folder"
+                                                  << "Is a directory";
+    QTest::newRow("program folder is a file") << "folder is a file"
+                                              << "Not a directory";
 }
 
 void TestListFiles::saveFailureKeepsTheOldFile()
 {
     QFETCH(QString, how);
+    QFETCH(QString, reason);
     const QByteArray old("Old site\r\nhttps://old.example/\r\n");
     QVERIFY(writeFile(siteListPath(priv), old));
     RowList list;
@@ -606,7 +612,7 @@ void TestListFiles::saveFailureKeepsTheOldFile()
     undo();
     undo = [] {};
 
-    QCOMPARE(message, QStringLiteral("Cannot create file ") + path);
+    QCOMPARE(message, QStringLiteral("Cannot create file ") + path + ": " + reason);
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden), before);
     if (how == "target is a folder")
         QVERIFY(QFileInfo(path).isDir());

@@ -356,7 +356,8 @@ void tst_EngineOrganizer::readOnlyFolderKeepsApplyEnabled()
         }
     });
     QVERIFY(outcome.threw);
-    QCOMPARE(outcome.message, "Cannot create file " + enginesFile() + " / enabled");
+    QCOMPARE(outcome.message,
+             "Cannot create file " + enginesFile() + ": Permission denied / enabled");
     QCOMPARE(readFile(enginesFile()), catalogueFile(TwoProfiles));
 }
 

@@ -243,7 +243,7 @@ void tst_OrganizerDialogs::okWithAFailedApplyStaysOpen()
     QVERIFY(QFile::remove(enginesFile()));
     QVERIFY(QDir().mkdir(enginesFile()));
     QTest::mouseClick(m_form->BitBtn3(), Qt::LeftButton);
-    QCOMPARE(m_messages, QStringList{"Cannot create file " + enginesFile()});
+    QCOMPARE(m_messages, QStringList{"Cannot create file " + enginesFile() + ": Is a directory"});
     m_messages.clear();
     QVERIFY(m_form->isVisible());
     QVERIFY(m_form->ApplyB()->isEnabled());

@@ -560,7 +560,8 @@ void tst_EngineTree::failedSaveIsShownOnce()
     const QString gone = m_program->filePath("gone");
     ProgramFolder::setOverride(gone);
     findRow(*m_w->sites, row)->setCheckState(0, Qt::Unchecked);
-    QCOMPARE(m_messages, QStringList{"Cannot create file " + gone + "/engines.dat"});
+    QCOMPARE(m_messages,
+             QStringList{"Cannot create file " + gone + "/engines.dat: No such file or directory"});
     m_messages.clear();
     QCOMPARE(readFile(enginesFile()), file);
     // The catalogue in memory took the change; the next successful save writes it.

@@ -531,7 +531,7 @@ void TestWebSetData::readOnlyFolderKeepsApplyEnabled()
         }
     });
     QVERIFY(outcome.threw);
-    QCOMPARE(outcome.message, "Cannot create file " + file("sitespub.inf"));
+    QCOMPARE(outcome.message, "Cannot create file " + file("sitespub.inf") + ": Permission denied");
     restore.dismiss();
     QVERIFY(QFile::setPermissions(m_dir->path(),
                                   QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));

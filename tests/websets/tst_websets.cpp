@@ -791,7 +791,8 @@ void TestWebSets::failedApplyKeepsTheOrganizerOpen()
         onModal<TSetActionFrm>([&](TSetActionFrm* dialog) { dialog->BitBtn3()->click(); });
         organizer->ModifyB()->click();
         organizer->BitBtn3()->click();
-        const QString failure = "Cannot create file " + m_env.programFile("setspriv.inf");
+        const QString failure =
+            "Cannot create file " + m_env.programFile("setspriv.inf") + ": Is a directory";
         QCOMPARE(m_messages, QStringList{failure});
         QVERIFY(organizer->isVisible());
         QVERIFY(organizer->ApplyB()->isEnabled());
