@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -149,9 +150,24 @@ bool TAboutForm::eventFilter(QObject* watched, QEvent* event)
         case QEvent::Leave:
             setLinkUnderlined(false);
             break;
-        case QEvent::MouseButtonRelease:
-            OutsideLinks::openMakerPage(this);
+        case QEvent::MouseButtonPress: {
+            const auto* press = static_cast<QMouseEvent*>(event);
+            m_linkPressed = press->button() == Qt::LeftButton;
+            break;
+        }
+        case QEvent::MouseButtonRelease: {
+            // Like a button: a left click that ends on the link opens it; moving off the link
+            // before letting go takes the click back.
+            const auto* release = static_cast<QMouseEvent*>(event);
+            if (release->button() != Qt::LeftButton)
+                break;
+            const bool click =
+                m_linkPressed && m_label5->rect().contains(release->position().toPoint());
+            m_linkPressed = false;
+            if (click)
+                OutsideLinks::openMakerPage(this);
             return true;
+        }
         case QEvent::KeyPress: {
             const int key = static_cast<QKeyEvent*>(event)->key();
             if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {

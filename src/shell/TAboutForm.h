@@ -39,4 +39,6 @@ private:
     QLabel* m_label7;
     QPlainTextEdit* m_memo1;
     QPushButton* m_close;
+    // The left button went down on the link and has not come up yet.
+    bool m_linkPressed = false;
 };

@@ -45,6 +45,8 @@ private Q_SLOTS:
     void cleanup();
     void aboutBox();
     void aboutLinkHoverAndClick();
+    void aboutLinkOpensOnALeftClickOnly_data();
+    void aboutLinkOpensOnALeftClickOnly();
     void menuEntriesWork();
     void outsideAddresses_data();
     void outsideAddresses();
@@ -160,6 +162,42 @@ void TestShellCommands::aboutLinkHoverAndClick()
     QCOMPARE(link->palette().color(QPalette::WindowText), QColor(Qt::blue));
     QVERIFY(m_opened.isEmpty());
     QTest::mouseClick(link, Qt::LeftButton);
+    QCOMPARE(m_opened, QStringList{"https://tavrilon.example.org/"});
+}
+
+void TestShellCommands::aboutLinkOpensOnALeftClickOnly_data()
+{
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::addColumn<bool>("releasedOnTheLink");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("left click") << Qt::LeftButton << true << true;
+    QTest::newRow("right click") << Qt::RightButton << true << false;
+    QTest::newRow("middle click") << Qt::MiddleButton << true << false;
+    QTest::newRow("left press, released elsewhere") << Qt::LeftButton << false << false;
+    QTest::newRow("right press, released elsewhere") << Qt::RightButton << false << false;
+}
+
+void TestShellCommands::aboutLinkOpensOnALeftClickOnly()
+{
+    QFETCH(Qt::MouseButton, button);
+    QFETCH(bool, releasedOnTheLink);
+    QFETCH(bool, opens);
+    TAboutForm about;
+    about.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&about));
+    QLabel* link = about.Label5();
+    const QPoint inside = link->rect().center();
+    // Below the link, on the about box: the label has the mouse grab from the press, so the
+    // release still reaches it, outside its rectangle.
+    const QPoint outside(inside.x(), link->height() + 20);
+    QTest::mousePress(link, button, {}, inside);
+    if (!releasedOnTheLink)
+        QTest::mouseMove(link, outside);
+    QTest::mouseRelease(link, button, {}, releasedOnTheLink ? inside : outside);
+    QCOMPARE(m_opened, opens ? QStringList{"https://tavrilon.example.org/"} : QStringList());
+    // A left click after that opens the page once.
+    m_opened.clear();
+    QTest::mouseClick(link, Qt::LeftButton, {}, inside);
     QCOMPARE(m_opened, QStringList{"https://tavrilon.example.org/"});
 }
 
