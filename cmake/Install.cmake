@@ -53,4 +53,14 @@ foreach(page tavrilon tavrilon-catalogue)
 endforeach()
 install(FILES ${man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
-add_custom_target(tavrilon_install_files ALL DEPENDS ${icon_pngs} ${man_pages})
+# The package's copyright notice (Debian's machine-readable format) and its changelog (Debian's
+# format, compressed as Debian keeps it), where every package keeps them.
+configure_file(data/debian/changelog.in ${CMAKE_BINARY_DIR}/debian/changelog @ONLY)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/debian/changelog.gz
+    COMMAND gzip -9 -n -c ${CMAKE_BINARY_DIR}/debian/changelog > ${CMAKE_BINARY_DIR}/debian/changelog.gz
+    DEPENDS ${CMAKE_BINARY_DIR}/debian/changelog)
+install(FILES data/debian/copyright ${CMAKE_BINARY_DIR}/debian/changelog.gz
+    DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/tavrilon)
+
+add_custom_target(tavrilon_install_files ALL
+    DEPENDS ${icon_pngs} ${man_pages} ${CMAKE_BINARY_DIR}/debian/changelog.gz)

@@ -6,6 +6,46 @@
 #include <QCoreApplication>
 #include <QFile>
 
+namespace
+{
+
+// The value of key, with the string escapes undone; empty when the entry has no such key.
+QString unescapedValue(const QByteArray& entry, const QByteArray& key)
+{
+    for (const QByteArray& line : entry.split('\n')) {
+        if (!line.startsWith(key + '='))
+            continue;
+        const QString raw = QString::fromUtf8(line.mid(key.size() + 1));
+        QString out;
+        for (qsizetype i = 0; i < raw.size(); ++i) {
+            if (raw[i] != u'\\' || i + 1 == raw.size()) {
+                out += raw[i];
+                continue;
+            }
+            switch (raw[++i].unicode()) {
+            case 's':
+                out += u' ';
+                break;
+            case 'n':
+                out += u'\n';
+                break;
+            case 't':
+                out += u'\t';
+                break;
+            case 'r':
+                out += u'\r';
+                break;
+            default:
+                out += raw[i];
+            }
+        }
+        return out;
+    }
+    return {};
+}
+
+} // namespace
+
 namespace DesktopEntry
 {
 
@@ -57,6 +97,27 @@ QString execValue(const QString& execPath)
         program = quoted + u'"';
     }
     return stringValue(program);
+}
+
+QString execProgram(const QByteArray& entry)
+{
+    const QString exec = unescapedValue(entry, "Exec");
+    QString program;
+    if (exec.startsWith(u'"')) {
+        for (qsizetype i = 1; i < exec.size() && exec[i] != u'"'; ++i) {
+            if (exec[i] == u'\\' && i + 1 < exec.size())
+                ++i;
+            program += exec[i];
+        }
+    } else {
+        program = exec.section(u' ', 0, 0);
+    }
+    return program.replace(QStringLiteral("%%"), QStringLiteral("%"));
+}
+
+bool isFilledTemplate(const QByteArray& entry)
+{
+    return filled(execProgram(entry), unescapedValue(entry, "Icon")) == entry;
 }
 
 QByteArray filled(const QString& execPath, const QString& iconPath)

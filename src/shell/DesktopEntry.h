@@ -20,4 +20,9 @@ QString iconPath();
 QString execValue(const QString& execPath);
 // A string value: backslash, newline, tab and carriage return written as escapes.
 QString stringValue(const QString& text);
+// The program an entry's Exec starts, its quoting and escapes undone; empty without Exec.
+QString execProgram(const QByteArray& entry);
+// True when entry is the template filled in, as the program writes it, not an entry of the
+// user's own or one edited since.
+bool isFilledTemplate(const QByteArray& entry);
 } // namespace DesktopEntry

@@ -47,6 +47,7 @@ private Q_SLOTS:
     void initTestCase();
     void installsEveryPart();
     void desktopEntry();
+    void copyrightAndChangelog();
     void validatorsPass();
     void iconSizes_data();
     void iconSizes();
@@ -77,6 +78,8 @@ void TestInstall::installsEveryPart()
                         "usr/bin/tavrilon",
                         "usr/bin/tavrilon-catalogue",
                         "usr/share/applications/tavrilon.desktop",
+                        "usr/share/doc/tavrilon/changelog.gz",
+                        "usr/share/doc/tavrilon/copyright",
                         "usr/share/icons/hicolor/128x128/apps/tavrilon.png",
                         "usr/share/icons/hicolor/16x16/apps/tavrilon.png",
                         "usr/share/icons/hicolor/22x22/apps/tavrilon.png",
@@ -121,6 +124,34 @@ void TestInstall::desktopEntry()
                  "Categories=Network;WebBrowser;Qt;\n"
                  "Keywords=search;engines;metasearch;web;clipboard;\n"
                  "StartupNotify=true\n");
+}
+
+void TestInstall::copyrightAndChangelog()
+{
+    // Debian's machine-readable copyright format: a header paragraph, then one for all files.
+    const QByteArray copyright = readFile(installed("share/doc/tavrilon/copyright"));
+    QVERIFY2(
+        copyright.startsWith("Format: "
+                             "https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/"
+                             "\nUpstream-Name: Tavrilon 2000\n"),
+        copyright.constData());
+    QVERIFY2(copyright.contains("\n\nFiles: *\nCopyright: 2026 Halvoran\nLicense: "),
+             copyright.constData());
+
+    // The changelog, compressed, in the format dpkg reads.
+    const Result unpacked = run("gzip", {"-dc", installed("share/doc/tavrilon/changelog.gz")});
+    QCOMPARE(unpacked.exitCode, 0);
+    QVERIFY2(unpacked.out.startsWith("tavrilon (1.70.0.1539) unstable; urgency=medium\n\n  * "),
+             unpacked.out.constData());
+    QTemporaryDir dir;
+    writeFile(dir.filePath("changelog"), unpacked.out);
+    const Result parsed = run("dpkg-parsechangelog", {"-l", dir.filePath("changelog")});
+    QVERIFY2(parsed.exitCode == 0, parsed.err.constData());
+    QVERIFY2(parsed.out.startsWith("Source: tavrilon\nVersion: 1.70.0.1539\n"
+                                   "Distribution: unstable\nUrgency: medium\n"
+                                   "Maintainer: Halvoran <tavrilon@halvoran.example.org>\n"),
+             parsed.out.constData());
+    QCOMPARE(parsed.err, QByteArray());
 }
 
 void TestInstall::validatorsPass()

@@ -113,6 +113,12 @@ void TestPackage::packageInstallsAndKeepsEachUsersCatalogue()
     QVERIFY(r.out.startsWith("Package: tavrilon\nVersion: 1.70.0.1539\nDepends: "));
     for (const char* library : {"libqt6webenginewidgets6", "libqt6multimedia6", "libxcb-keysyms1"})
         QVERIFY2(r.out.contains(library), r.out.constData());
+    // The copyright notice and the changelog every Debian package carries.
+    r = run("dpkg-deb", {"--contents", deb});
+    QCOMPARE(r.exitCode, 0);
+    for (const char* doc :
+         {" ./usr/share/doc/tavrilon/copyright\n", " ./usr/share/doc/tavrilon/changelog.gz\n"})
+        QVERIFY2(r.out.contains(doc), r.out.constData());
 
     // Unpacked as dpkg would install it, below a temporary root.
     const QString root = work.filePath("root");
@@ -138,6 +144,14 @@ void TestPackage::packageInstallsAndKeepsEachUsersCatalogue()
                                                          QFileDevice::WriteOwner |
                                                          QFileDevice::ExeOwner));
     env.insert("XDG_RUNTIME_DIR", home + "/runtime");
+    // A launcher entry that an earlier start of the installed program wrote for itself.
+    const QByteArray installedEntry = readFile(root + "/usr/share/applications/tavrilon.desktop");
+    QVERIFY(installedEntry.contains("\nExec=/usr/bin/tavrilon\nIcon=tavrilon\n"));
+    QByteArray earlierLauncher = installedEntry;
+    earlierLauncher.replace("Exec=/usr/bin/tavrilon",
+                            "Exec=" + root.toUtf8() + "/usr/bin/tavrilon");
+    QVERIFY(QDir().mkpath(home + "/data/applications"));
+    writeFile(home + "/data/applications/tavrilon.desktop", earlierLauncher);
     QProcess tavrilon;
     const auto stop = qScopeGuard([&tavrilon] {
         tavrilon.kill();
@@ -154,14 +168,10 @@ void TestPackage::packageInstallsAndKeepsEachUsersCatalogue()
     for (const char* name :
          {"engines.dat", "sitespub.inf", "setspub.inf", "tavrilon.svg", "tavrilon-help.html"})
         QCOMPARE(readFile(userFolder + "/" + name), readFile(source + "/data/" + name));
-    // The launcher entry the program writes is the installed one (the executable is found below
-    // the temporary root here), so the menus list one entry.
-    const QByteArray installedEntry = readFile(root + "/usr/share/applications/tavrilon.desktop");
-    QVERIFY(installedEntry.contains("\nExec=/usr/bin/tavrilon\nIcon=tavrilon\n"));
-    QByteArray expectedLauncher = installedEntry;
-    expectedLauncher.replace("Exec=/usr/bin/tavrilon",
-                             "Exec=" + root.toUtf8() + "/usr/bin/tavrilon");
-    QCOMPARE(readFile(home + "/data/applications/tavrilon.desktop"), expectedLauncher);
+    // Installed, the package's entry is the launcher: the program writes none of its own, and
+    // the one it wrote earlier is gone, so that removing the package leaves no dead entry.
+    QCOMPARE(QDir(home + "/data/applications").entryList(QDir::Files | QDir::Hidden),
+             QStringList());
 
     // Tick the first engine of the first category of the first profile (Codeberg, off). The keys
     // reach the same row whatever was unfolded before: "+" unfolds and leaves an open row open.

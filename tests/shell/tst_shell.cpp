@@ -24,6 +24,12 @@ private Q_SLOTS:
     void stringValue();
     void launcherEntryWrittenAndRewrittenIdentically();
     void launcherEntrySilentlySkipped();
+    void execProgram_data();
+    void execProgram();
+    void filledTemplateRecognised_data();
+    void filledTemplateRecognised();
+    void launcherEntryByLayout_data();
+    void launcherEntryByLayout();
     void physicalMemory_data();
     void physicalMemory();
     void virtualMemory_data();
@@ -32,6 +38,13 @@ private Q_SLOTS:
     void memoryOfThisProcess();
 
 private:
+    QString entryPath() const { return m_home->filePath("data/applications/tavrilon.desktop"); }
+    // Executables of three copies of the program: the installed one, a build folder's, and one
+    // whose folder was deleted.
+    QString installedExe() const { return m_home->filePath("root/usr/bin/tavrilon"); }
+    QString buildExe() const { return m_home->filePath("src/build/tavrilon"); }
+    QString goneExe() const { return m_home->filePath("old build/tavrilon"); }
+
     std::unique_ptr<QTemporaryDir> m_home;
     std::unique_ptr<QTemporaryDir> m_program;
 };
@@ -148,6 +161,127 @@ void TestShell::launcherEntrySilentlySkipped()
     writeFile(m_home->filePath("data/applications"), "file");
     RegisterIEButton();
     QCOMPARE(readFile(m_home->filePath("data/applications")), QByteArray("file"));
+}
+
+// The desktop entry as the template makes it, written out by hand.
+static QByteArray entryText(const QByteArray& exec, const QByteArray& icon)
+{
+    return "[Desktop Entry]\n"
+           "Type=Application\n"
+           "Version=1.0\n"
+           "Name=Tavrilon 2000\n"
+           "GenericName=Multi-Engine Web Search\n"
+           "Comment=Search many web search engines at once and see every answer side by side\n"
+           "Exec=" +
+           exec +
+           "\n"
+           "Icon=" +
+           icon +
+           "\n"
+           "Terminal=false\n"
+           "Categories=Network;WebBrowser;Qt;\n"
+           "Keywords=search;engines;metasearch;web;clipboard;\n"
+           "StartupNotify=true\n";
+}
+
+void TestShell::execProgram_data()
+{
+    // Every Exec value the program writes reads back as the path it was made from.
+    execValue_data();
+    QTest::newRow("with arguments") << "/usr/bin/tavrilon"
+                                    << "/usr/bin/tavrilon --search-clipboard";
+    QTest::newRow("quoted with arguments") << "/a b/t"
+                                           << "\"/a b/t\" %u";
+}
+
+void TestShell::execProgram()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, value);
+    QCOMPARE(DesktopEntry::execProgram(entryText(value.toUtf8(), "tavrilon")), path);
+}
+
+void TestShell::filledTemplateRecognised_data()
+{
+    QTest::addColumn<QByteArray>("entry");
+    QTest::addColumn<bool>("recognised");
+    QTest::newRow("installed") << entryText("/usr/bin/tavrilon", "tavrilon") << true;
+    QTest::newRow("build folder with a space")
+        << entryText("\"/home/a b/build/tavrilon\"", "/home/a b/build/tavrilon.svg") << true;
+    QTest::newRow("a line added") << entryText("/usr/bin/tavrilon", "tavrilon") + "NoDisplay=true\n"
+                                  << false;
+    QTest::newRow("an argument added")
+        << entryText("/usr/bin/tavrilon --search-clipboard", "tavrilon") << false;
+    QTest::newRow("renamed") << QByteArray(entryText("/usr/bin/tavrilon", "tavrilon"))
+                                    .replace("Name=Tavrilon 2000", "Name=My Search")
+                             << false;
+    QTest::newRow("empty") << QByteArray() << false;
+}
+
+void TestShell::filledTemplateRecognised()
+{
+    QFETCH(QByteArray, entry);
+    QFETCH(bool, recognised);
+    QCOMPARE(DesktopEntry::isFilledTemplate(entry), recognised);
+}
+
+void TestShell::launcherEntryByLayout_data()
+{
+    QTest::addColumn<bool>("installed");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    // before: the entry found at start. after: "none", "unchanged", or "this copy's".
+    QTest::newRow("installed, no entry") << true << "none"
+                                         << "none";
+    QTest::newRow("installed, written for the installed program") << true << "installed program"
+                                                                  << "none";
+    QTest::newRow("installed, written for a copy that is gone") << true << "gone copy"
+                                                                << "none";
+    QTest::newRow("installed, written for a build folder") << true << "build folder"
+                                                           << "unchanged";
+    QTest::newRow("installed, the user's own entry") << true << "user's own"
+                                                     << "unchanged";
+    QTest::newRow("build folder, no entry") << false << "none"
+                                            << "this copy's";
+    QTest::newRow("build folder, written for a copy that is gone") << false << "gone copy"
+                                                                   << "this copy's";
+    QTest::newRow("build folder, written for the installed program") << false << "installed program"
+                                                                     << "this copy's";
+}
+
+void TestShell::launcherEntryByLayout()
+{
+    QFETCH(bool, installed);
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    for (const QString& exe : {installedExe(), buildExe()}) {
+        QVERIFY(QDir().mkpath(QFileInfo(exe).absolutePath()));
+        writeFile(exe, "#!/bin/sh\n");
+        QVERIFY(QFile::setPermissions(exe, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    }
+    QByteArray entry;
+    if (before == "installed program")
+        entry = entryText(installedExe().toUtf8(), "tavrilon");
+    else if (before == "gone copy")
+        entry = entryText("\"" + goneExe().toUtf8() + "\"", goneExe().toUtf8() + ".svg");
+    else if (before == "build folder")
+        entry = entryText(buildExe().toUtf8(), m_home->filePath("src/build/tavrilon.svg").toUtf8());
+    else if (before == "user's own")
+        entry = entryText(installedExe().toUtf8() + " --search-clipboard", "tavrilon");
+    if (!entry.isEmpty()) {
+        QVERIFY(QDir().mkpath(QFileInfo(entryPath()).absolutePath()));
+        writeFile(entryPath(), entry);
+    }
+
+    UpdateLauncherEntry(installed ? installedExe() : buildExe(), installed);
+
+    if (after == "none")
+        QVERIFY2(!QFile::exists(entryPath()), readFile(entryPath()).constData());
+    else if (after == "unchanged")
+        QCOMPARE(readFile(entryPath()), entry);
+    else
+        QCOMPARE(readFile(entryPath()),
+                 entryText(buildExe().toUtf8(), m_program->filePath("tavrilon.svg").toUtf8()));
 }
 
 void TestShell::physicalMemory_data()
