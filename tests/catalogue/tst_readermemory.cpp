@@ -66,9 +66,21 @@ class TestReaderMemory : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase();
     void oneCharacterLines_data();
     void oneCharacterLines();
 };
+
+void TestReaderMemory::initTestCase()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("AddressSanitizer's allocator changes the memory this test measures");
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    QSKIP("AddressSanitizer's allocator changes the memory this test measures");
+#endif
+#endif
+}
 
 void TestReaderMemory::oneCharacterLines_data()
 {
