@@ -63,14 +63,20 @@ public:
     void modifyCategory(const QString& profile, const QString& category,
                         const QList<EngineWorkList::Row>& picks);
 
-    // Writes the working list to the catalogue and engines.dat. A failed save raises its error
-    // and leaves Apply enabled; the table then already holds the new records.
-    void ApplyBClick();
-    // "&Ok": pending changes are applied before the dialog closes.
-    void okClicked();
+    // Writes the working list to the catalogue and engines.dat. When another program changed
+    // engines.dat since it was read, its changes are brought into the working list first and
+    // true is returned. A failed save raises its error and leaves Apply enabled; the table then
+    // already holds the new records.
+    bool ApplyBClick();
+    // "&Ok": pending changes are applied before the dialog closes; true as for Apply.
+    bool okClicked();
+    // The tree's profiles and categories as the catalogue holds them now, as FormCreate gives them.
+    QList<ProfileNode> treeNodes() const;
 
 private:
     TDM& m_dm;
     EngineWorkList m_list;
+    // The catalogue as last read or written, against which an outside change is measured.
+    QList<EngineWorkList::Row> m_base;
     bool m_applyEnabled = false;
 };

@@ -1,6 +1,7 @@
 #include "editing/TEngOrganizeForm.h"
 
 #include "catalogue/Collation.h"
+#include "catalogue/DataModule.h"
 #include "editing/TEnginesForm.h"
 #include "platform/AppError.h"
 #include "platform/ErrorGuard.h"
@@ -183,22 +184,53 @@ void TEngOrganizeForm::FormCreate()
     m_sites->clear();
     m_tempList->clear();
     try {
-        // The loader's own marks only show the catalogue: they are not the user's changes, so
-        // they do not run the check-mark rule.
-        const QList<EngineOrganizer::ProfileNode> profiles = m_organizer.FormCreate();
-        QList<QTreeWidgetItem*> nodes;
-        for (const EngineOrganizer::ProfileNode& profile : profiles) {
-            QTreeWidgetItem* profileNode = newNode(profile.name, false, false);
-            for (const EngineOrganizer::CategoryNode& category : profile.categories)
-                profileNode->addChild(newNode(category.name, true, category.checked));
-            nodes.append(profileNode);
-        }
-        m_sites->addTopLevelItems(nodes);
+        showNodes(m_organizer.FormCreate());
     } catch (const AppError& e) {
         MessageBoxes::showError(this, e.message());
     }
     m_building = false;
     syncApply();
+}
+
+void TEngOrganizeForm::showNodes(const QList<EngineOrganizer::ProfileNode>& profiles,
+                                 const QStringList& selected)
+{
+    // The loader's own marks only show the catalogue: they are not the user's changes, so they
+    // do not run the check-mark rule.
+    const bool building = m_building;
+    m_building = true;
+    m_sites->clear();
+    QList<QTreeWidgetItem*> nodes;
+    QTreeWidgetItem* current = nullptr;
+    for (const EngineOrganizer::ProfileNode& profile : profiles) {
+        QTreeWidgetItem* profileNode = newNode(profile.name, false, false);
+        if (selected == QStringList{profile.name})
+            current = profileNode;
+        for (const EngineOrganizer::CategoryNode& category : profile.categories) {
+            QTreeWidgetItem* categoryNode = newNode(category.name, true, category.checked);
+            profileNode->addChild(categoryNode);
+            if (selected == QStringList{profile.name, category.name})
+                current = categoryNode;
+        }
+        nodes.append(profileNode);
+    }
+    m_sites->addTopLevelItems(nodes);
+    if (current) {
+        m_sites->setCurrentItem(current);
+        m_sites->scrollToItem(current);
+    }
+    m_building = building;
+}
+
+void TEngOrganizeForm::outsideChangeTaken()
+{
+    QStringList selected;
+    for (QTreeWidgetItem* node = selectedNode(); node; node = node->parent())
+        selected.prepend(node->text(0));
+    showNodes(m_organizer.treeNodes(), selected);
+    SitesChange();
+    if (m_statusMemo)
+        m_statusMemo(TDM::EnginesReloadedText);
 }
 
 QTreeWidgetItem* TEngOrganizeForm::selectedNode() const
@@ -380,7 +412,10 @@ void TEngOrganizeForm::DeleteClick()
 
 void TEngOrganizeForm::ApplyBClick()
 {
-    guarded([this] { m_organizer.ApplyBClick(); });
+    guarded([this] {
+        if (m_organizer.ApplyBClick())
+            outsideChangeTaken();
+    });
     syncApply();
 }
 
@@ -395,7 +430,8 @@ void TEngOrganizeForm::FlatButton6Click()
 void TEngOrganizeForm::BitBtn3Click()
 {
     try {
-        m_organizer.okClicked();
+        if (m_organizer.okClicked())
+            outsideChangeTaken();
     } catch (const AppError& e) {
         syncApply();
         MessageBoxes::showError(this, e.message());

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -72,6 +73,8 @@ private Q_SLOTS:
     void okAppliesPendingChanges();
     void okWithoutChangesWritesNothing();
     void readOnlyFolderKeepsApplyEnabled();
+    void applyKeepsAnOutsideChange_data();
+    void applyKeepsAnOutsideChange();
 
     void pickerModes_data();
     void pickerModes();
@@ -358,6 +361,71 @@ void tst_EngineOrganizer::readOnlyFolderKeepsApplyEnabled()
     QVERIFY(outcome.threw);
     QCOMPARE(outcome.message, "Cannot create file " + enginesFile() + " / enabled");
     QCOMPARE(readFile(enginesFile()), catalogueFile(TwoProfiles));
+}
+
+void tst_EngineOrganizer::applyKeepsAnOutsideChange_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QStringList>("outside");
+    QTest::addColumn<QStringList>("stored");
+    const QStringList base{"MUSIC|Shops|Disco|T", "MUSIC|Web|Tune|F", "THE WEB|News|Paper|F",
+                           "THE WEB|Web|Alpha|T"};
+    QTest::newRow("added outside, category cleared")
+        << "clear Web" << base + QStringList{"THE WEB|News|Extra|T"}
+        << QStringList{"MUSIC|Shops|Disco|T", "MUSIC|Web|Tune|F", "THE WEB|News|Paper|F",
+                       "THE WEB|News|Extra|T", "THE WEB|Web|Alpha|F"};
+    QTest::newRow("removed outside, category added")
+        << "add Mine"
+        << QStringList{"MUSIC|Web|Tune|F", "THE WEB|News|Paper|F", "THE WEB|Web|Alpha|T"}
+        << QStringList{"MUSIC|Web|Tune|F", "THE WEB|News|Paper|F", "THE WEB|Web|Alpha|T",
+                       "THE WEB|Mine|Paper|T"};
+    QTest::newRow("switched off outside, category renamed")
+        << "rename Shops"
+        << QStringList{"MUSIC|Shops|Disco|T", "MUSIC|Web|Tune|F", "THE WEB|News|Paper|F",
+                       "THE WEB|Web|Alpha|F"}
+        << QStringList{"MUSIC|Stores|Disco|T", "MUSIC|Web|Tune|F", "THE WEB|News|Paper|F",
+                       "THE WEB|Web|Alpha|F"};
+    QTest::newRow("added outside to the category the user changed")
+        << "modify Web" << base + QStringList{"THE WEB|Web|Beta|T"}
+        << QStringList{"MUSIC|Shops|Disco|T", "MUSIC|Web|Tune|F", "THE WEB|News|Paper|F",
+                       "THE WEB|Web|Alpha|T", "THE WEB|Web|Paper|T", "THE WEB|Web|Beta|T"};
+}
+
+void tst_EngineOrganizer::applyKeepsAnOutsideChange()
+{
+    QFETCH(QString, change);
+    QFETCH(QStringList, outside);
+    QFETCH(QStringList, stored);
+    load({"MUSIC|Shops|Disco|T", "MUSIC|Web|Tune|F", "THE WEB|News|Paper|F",
+          "THE WEB|Web|Alpha|T"});
+    const EngineWorkList::Row paper = m_org->categoryEngines("THE WEB", "News").at(0);
+    const EngineWorkList::Row alpha = m_org->categoryEngines("THE WEB", "Web").at(0);
+    if (change == u"clear Web")
+        m_org->SitesChecked("Web", false);
+    else if (change == u"add Mine")
+        m_org->addCategory("THE WEB", "Mine", {paper});
+    else if (change == u"rename Shops")
+        m_org->renameCategory("Shops", "Stores");
+    else
+        m_org->modifyCategory("THE WEB", "Web", {alpha, paper});
+    // A sync tool writes the file anew while the organizer is open.
+    writeFile(m_program->filePath("engines.new"), catalogueFile(outside));
+    QVERIFY(QFile::remove(enginesFile()));
+    QVERIFY(QFile::rename(m_program->filePath("engines.new"), enginesFile()));
+    QVERIFY(m_org->ApplyBClick());
+    QCOMPARE(readFile(enginesFile()), catalogueFile(stored));
+    QVERIFY(!m_org->applyEnabled());
+    // The tree shows the catalogue as written.
+    QStringList tree;
+    for (const EngineOrganizer::ProfileNode& profile : m_org->treeNodes()) {
+        for (const EngineOrganizer::CategoryNode& category : profile.categories)
+            tree << profile.name + u'/' + category.name;
+    }
+    QCOMPARE(tree.size(), QSet<QString>(tree.begin(), tree.end()).size());
+    // Apply again: nothing new on disk, the same file.
+    m_org->enableApply();
+    QVERIFY(!m_org->ApplyBClick());
+    QCOMPARE(readFile(enginesFile()), catalogueFile(stored));
 }
 
 void tst_EngineOrganizer::pickerModes_data()

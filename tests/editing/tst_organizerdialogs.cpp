@@ -102,6 +102,7 @@ private Q_SLOTS:
     void newEngineInNewCategoryThroughTheDialogs();
     void managerCancelKeepsItsChanges();
     void modifyEnginesListLeavesExactlyTheChecked();
+    void applyTakesInAnOutsideChange();
 
 private:
     QString enginesFile() const { return m_program->filePath(QStringLiteral("engines.dat")); }
@@ -448,6 +449,33 @@ void tst_OrganizerDialogs::modifyEnginesListLeavesExactlyTheChecked()
     QTest::mouseClick(m_form->ApplyB(), Qt::LeftButton);
     QCOMPARE(readFile(enginesFile()),
              catalogueFile({"A|Web|Radio|T", "A|Web|Song|F", "B|Other|Radio|T", "B|Web|Song|T"}));
+}
+
+void tst_OrganizerDialogs::applyTakesInAnOutsideChange()
+{
+    open(TwoProfiles);
+    QStringList memo;
+    m_form->setStatusMemo([&memo](const QString& line) { memo << line; });
+    node(m_form->Sites(), "MUSIC", "Shops")->setCheckState(0, Qt::Unchecked);
+    // Another program writes a new engines.dat and renames it over the old one.
+    const QString fresh = m_program->filePath("engines.dat.new");
+    writeFile(fresh, catalogueFile(TwoProfiles + QStringList{"THE WEB|Extra|Gamma|T"}));
+    QVERIFY(QFile::remove(enginesFile()));
+    QVERIFY(QFile::rename(fresh, enginesFile()));
+    m_form->Sites()->setCurrentItem(node(m_form->Sites(), "THE WEB", "Web"));
+    QTest::mouseClick(m_form->ApplyB(), Qt::LeftButton);
+    QCOMPARE(readFile(enginesFile()),
+             catalogueFile({"MUSIC|Shops|Disco|F", "MUSIC|Web|Tune|F", "MUSIC|Web|Song|T",
+                            "THE WEB|News|Paper|F", "THE WEB|Web|Alpha|T", "THE WEB|Web|Beta|F",
+                            "THE WEB|Extra|Gamma|T"}));
+    QCOMPARE(memo,
+             QStringList{"engines.dat was changed by another program and has been reloaded."});
+    QCOMPARE(dumpTree(m_form->Sites()), QStringList({"MUSIC", "  Shops [ ]", "  Web [x]", "THE WEB",
+                                                     "  Extra [x]", "  News [ ]", "  Web [ ]"}));
+    QVERIFY(!m_form->ApplyB()->isEnabled());
+    // The selected category stays selected, its engines shown.
+    QCOMPARE(m_form->Sites()->currentItem(), node(m_form->Sites(), "THE WEB", "Web"));
+    QCOMPARE(column(m_form->TempList()), QStringList({"Alpha", "Beta"}));
 }
 
 int main(int argc, char** argv)
