@@ -2,7 +2,6 @@
 
 #include "catalogue/Collation.h"
 
-#include <QSet>
 #include <algorithm>
 #include <numeric>
 
@@ -16,7 +15,7 @@ EnginePicker::Mode EnginePicker::modeFromText(const QString& text)
 }
 
 EnginePicker::EnginePicker(EngineWorkList& working, std::function<void()> enableApply,
-                           const QString& categoryName, const QStringList& categoryEngines,
+                           const QString& categoryName, const QString& categoryProfile,
                            Mode mode)
     : m_working(working), m_enableApply(std::move(enableApply)), m_mode(mode)
 {
@@ -35,9 +34,9 @@ EnginePicker::EnginePicker(EngineWorkList& working, std::function<void()> enable
         copy.append(row);
     copy.sortByName();
     m_rows = copy.rows();
-    const QSet<QString> held(categoryEngines.begin(), categoryEngines.end());
     for (EngineWorkList::Row& row : m_rows)
-        row.checked = mode == Mode::ModifyCat && held.contains(row.name);
+        row.checked = mode == Mode::ModifyCat && row.category == categoryName &&
+                      row.profile == categoryProfile;
 }
 
 QString EnginePicker::caption() const

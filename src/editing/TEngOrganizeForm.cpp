@@ -294,14 +294,6 @@ void TEngOrganizeForm::fillTempList(const QList<EngineWorkList::Row>& rows)
     m_tempList->setUpdatesEnabled(true);
 }
 
-QStringList TEngOrganizeForm::tempListNames() const
-{
-    QStringList names;
-    for (int i = 0; i < m_tempList->topLevelItemCount(); ++i)
-        names << m_tempList->topLevelItem(i)->text(0);
-    return names;
-}
-
 void TEngOrganizeForm::SitesChecked(QTreeWidgetItem* node)
 {
     node->setData(0, OldCheckRole, isChecked(node));
@@ -356,8 +348,8 @@ void TEngOrganizeForm::AddSubcatClick()
         return;
     QTreeWidgetItem* profileNode = isCategory(node) ? node->parent() : node;
     auto picker = std::make_unique<TEnginesForm>(
-        this, [this] { enableApply(); }, node->text(0), tempListNames(), m_organizer.EnginesList(),
-        QStringLiteral("addsubcat"));
+        this, [this] { enableApply(); }, node->text(0), profileNode->text(0),
+        m_organizer.EnginesList(), QStringLiteral("addsubcat"));
     if (picker->exec() != QDialog::Accepted)
         return;
     const QString name = picker->Edit1()->text();
@@ -378,8 +370,8 @@ void TEngOrganizeForm::ModifyClick()
     if (!node || !isCategory(node))
         return;
     auto picker = std::make_unique<TEnginesForm>(
-        this, [this] { enableApply(); }, node->text(0), tempListNames(), m_organizer.EnginesList(),
-        QStringLiteral("modifycat"));
+        this, [this] { enableApply(); }, node->text(0), node->parent()->text(0),
+        m_organizer.EnginesList(), QStringLiteral("modifycat"));
     if (picker->exec() != QDialog::Accepted)
         return;
     const QList<EngineWorkList::Row> picks = picker->picker().checkedRows();
@@ -422,7 +414,7 @@ void TEngOrganizeForm::ApplyBClick()
 void TEngOrganizeForm::FlatButton6Click()
 {
     auto manager = std::make_unique<TEnginesForm>(
-        this, [this] { enableApply(); }, QString(), QStringList(), m_organizer.EnginesList(),
+        this, [this] { enableApply(); }, QString(), QString(), m_organizer.EnginesList(),
         QStringLiteral("sites"));
     manager->exec();
 }

@@ -67,7 +67,6 @@ private:
     void placeNode(QTreeWidgetItem* parent, QTreeWidgetItem* node);
     void nodeChanged(QTreeWidgetItem* node);
     void fillTempList(const QList<EngineWorkList::Row>& rows);
-    QStringList tempListNames() const;
     void enableApply();
     void syncApply();
     void guarded(const std::function<void()>& handler);

@@ -29,9 +29,9 @@ QPushButton* button(const QString& text, const char* objectName, QWidget* parent
 } // namespace
 
 TEnginesForm::TEnginesForm(QWidget* owner, std::function<void()> applyB,
-                           const QString& categoryName, const QStringList& categoryEngines,
+                           const QString& categoryName, const QString& categoryProfile,
                            EngineWorkList& working, const QString& mode)
-    : QDialog(owner), m_picker(working, std::move(applyB), categoryName, categoryEngines,
+    : QDialog(owner), m_picker(working, std::move(applyB), categoryName, categoryProfile,
                                EnginePicker::modeFromText(mode))
 {
     setObjectName(QStringLiteral("EnginesForm"));
@@ -120,6 +120,8 @@ void TEnginesForm::fillList(int selected)
         const EngineWorkList::Row& row = rows.at(i);
         auto* item = new QTreeWidgetItem(QStringList{row.name, row.url, row.status});
         item->setData(NameColumn, Qt::UserRole, int(i));
+        // The address column is hidden; engines of one name are told apart by pointing at them.
+        item->setToolTip(NameColumn, row.url);
         Qt::ItemFlags flags = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
         if (m_picker.checkable()) {
             flags |= Qt::ItemIsUserCheckable;

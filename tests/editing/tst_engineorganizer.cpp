@@ -89,6 +89,8 @@ private Q_SLOTS:
     void modifyCategoryKeepsExactlyThePicks();
     void picksOfOneEngineFromSeveralProfilesLandOnce_data();
     void picksOfOneEngineFromSeveralProfilesLandOnce();
+    void modifyWithoutChangeKeepsTheCategory_data();
+    void modifyWithoutChangeKeepsTheCategory();
     void templateParts_data();
     void templateParts();
 
@@ -97,7 +99,7 @@ private:
     void load(const QStringList& records);
     // A picker on the working list; its changes count how often Apply was enabled.
     std::unique_ptr<EnginePicker> picker(const QString& mode, const QString& category = {},
-                                         const QStringList& categoryEngines = {});
+                                         const QString& profile = {});
     EngineOrganizer::Confirm answer(bool yes)
     {
         return [this, yes](const QString& caption, const QString& question) {
@@ -143,7 +145,7 @@ void tst_EngineOrganizer::load(const QStringList& records)
 
 std::unique_ptr<EnginePicker> tst_EngineOrganizer::picker(const QString& mode,
                                                           const QString& category,
-                                                          const QStringList& categoryEngines)
+                                                          const QString& profile)
 {
     return std::make_unique<EnginePicker>(
         m_org->EnginesList(),
@@ -151,7 +153,7 @@ std::unique_ptr<EnginePicker> tst_EngineOrganizer::picker(const QString& mode,
             ++m_applyEnables;
             m_org->enableApply();
         },
-        category, categoryEngines, EnginePicker::modeFromText(mode));
+        category, profile, EnginePicker::modeFromText(mode));
 }
 
 void tst_EngineOrganizer::treeShowsLastMarkOfEachCategory()
@@ -440,10 +442,10 @@ void tst_EngineOrganizer::pickerModes_data()
     QTest::newRow("addsubcat") << "addsubcat"
                                << "Add New Search Subcategory..." << true
                                << "New Search Subcategory" << QStringList{};
-    // Every row of a name in the category is checked, whatever its own category.
+    // The category's own rows are checked, not the rows of the same names elsewhere.
     QTest::newRow("modifycat") << "modifycat"
                                << "Modify Engines List In This Set..." << true << "Web"
-                               << QStringList{"Song", "Tune", "Tune"};
+                               << QStringList{"Song", "Tune"};
 }
 
 void tst_EngineOrganizer::pickerModes()
@@ -454,7 +456,7 @@ void tst_EngineOrganizer::pickerModes()
     QFETCH(QString, categoryName);
     QFETCH(QStringList, checked);
     load({"A|Web|Tune|T", "A|Web|Song|F", "B|Other|Tune|T", "B|Other|beta|T", "B|Other|Alpha|T"});
-    auto p = picker(mode, "Web", {"Tune", "Song"});
+    auto p = picker(mode, "Web", "A");
     QCOMPARE(p->caption(), caption);
     QCOMPARE(p->showsCategory(), showsCategory);
     QCOMPARE(p->checkable(), showsCategory);
@@ -594,12 +596,13 @@ void tst_EngineOrganizer::modifyCategoryKeepsExactlyThePicks()
 {
     load({"A|Web|Tune|T", "A|Web|Song|F", "A|Web|Gone|T", "B|Web|Song|T", "B|Other|Radio|T",
           "B|Other|Zeta|F"});
-    auto p = picker("modifycat", "Web", {"Tune", "Song", "Gone"});
+    auto p = picker("modifycat", "Web", "A");
     // Picker order is by name: Gone, Radio, Song (A), Song (B), Tune, Zeta.
     QCOMPARE(names(p->List()), QStringList({"Gone", "Radio", "Song", "Song", "Tune", "Zeta"}));
+    // The category's own rows come checked: profile B's Song is another row.
+    QCOMPARE(names(p->checkedRows()), QStringList({"Gone", "Song", "Tune"}));
     p->setChecked(0, false); // Gone out
     p->setChecked(1, true);  // Radio in
-    p->setChecked(3, false); // the second Song row out
     m_org->modifyCategory("A", "Web", p->checkedRows());
     QVERIFY(m_org->applyEnabled());
     // The category's rows are the checked picks in the picker's order; the engines it held keep
@@ -627,11 +630,9 @@ void tst_EngineOrganizer::picksOfOneEngineFromSeveralProfilesLandOnce()
     // Tune is the same engine in A and B; Song in B has another address than Song in A.
     load({"A|Web|Tune|T", "A|Web|Song|T", "B|Other|Tune|T",
           "B|Other|Song|http://other.example/?q=+|F|T"});
-    auto p = modify ? picker("modifycat", "Web", {"Tune", "Song"}) : picker("addsubcat");
-    if (!modify) {
-        for (int i = 0; i < p->List().size(); ++i)
-            p->setChecked(i, true);
-    }
+    auto p = modify ? picker("modifycat", "Web", "A") : picker("addsubcat");
+    for (int i = 0; i < p->List().size(); ++i)
+        p->setChecked(i, true);
     QCOMPARE(names(p->checkedRows()), QStringList({"Song", "Song", "Tune", "Tune"}));
     if (modify)
         m_org->modifyCategory("A", "Web", p->checkedRows());
@@ -643,6 +644,36 @@ void tst_EngineOrganizer::picksOfOneEngineFromSeveralProfilesLandOnce()
              QStringList({"A|" + category + "|Song|http://Song.example/?q=+|public|x",
                           "A|" + category + "|Song|http://other.example/?q=+|public|x",
                           "A|" + category + "|Tune|http://Tune.example/?q=+|public|x"}));
+}
+
+void tst_EngineOrganizer::modifyWithoutChangeKeepsTheCategory_data()
+{
+    QTest::addColumn<QStringList>("records");
+    QTest::addColumn<QStringList>("checked");
+    QTest::newRow("same name, other address, other category")
+        << QStringList{"DEVELOPER|Code|GitHub|https://github.com/search?q=+|F|T",
+                       "DEVELOPER|Code|Lab|T",
+                       "DEVELOPER|People|GitHub|https://github.com/search?type=users&q=+|F|F"}
+        << QStringList{"DEVELOPER|Code|GitHub|https://github.com/search?q=+|public|x",
+                       "DEVELOPER|Code|Lab|http://Lab.example/?q=+|public|x"};
+    QTest::newRow("same engine in another profile")
+        << QStringList{"DEVELOPER|Code|GitHub|https://github.com/search?q=+|F|T",
+                       "THE WEB|Code|GitHub|https://github.com/search?q=+|F|F",
+                       "THE WEB|Code|Lab|F"}
+        << QStringList{"DEVELOPER|Code|GitHub|https://github.com/search?q=+|public|x"};
+}
+
+void tst_EngineOrganizer::modifyWithoutChangeKeepsTheCategory()
+{
+    QFETCH(QStringList, records);
+    QFETCH(QStringList, checked);
+    load(records);
+    auto p = picker("modifycat", "Code", "DEVELOPER");
+    QCOMPARE(dumpRows(p->checkedRows()), checked);
+    // Ok with nothing changed, then Apply: the catalogue is as it was.
+    m_org->modifyCategory("DEVELOPER", "Code", p->checkedRows());
+    m_org->ApplyBClick();
+    QCOMPARE(readFile(enginesFile()), catalogueFile(records));
 }
 
 void tst_EngineOrganizer::templateParts_data()

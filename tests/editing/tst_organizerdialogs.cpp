@@ -103,6 +103,7 @@ private Q_SLOTS:
     void managerCancelKeepsItsChanges();
     void modifyEnginesListLeavesExactlyTheChecked();
     void applyTakesInAnOutsideChange();
+    void modifyEnginesListOkWithoutChange();
 
 private:
     QString enginesFile() const { return m_program->filePath(QStringLiteral("engines.dat")); }
@@ -437,7 +438,8 @@ void tst_OrganizerDialogs::modifyEnginesListLeavesExactlyTheChecked()
             QTreeWidgetItem* item = picker->List()->topLevelItem(i);
             checked << item->text(0) + (item->checkState(0) == Qt::Checked ? "+" : "-");
         }
-        QCOMPARE(checked, QStringList({"Radio-", "Song+", "Song+", "Tune+"}));
+        // Only the category's own Song is ticked, not profile B's of the same name.
+        QCOMPARE(checked, QStringList({"Radio-", "Song+", "Song-", "Tune+"}));
         row(picker->List(), "Radio")->setCheckState(0, Qt::Checked);
         row(picker->List(), "Tune")->setCheckState(0, Qt::Unchecked);
         row(picker->List(), "Song", 2)->setCheckState(0, Qt::Unchecked);
@@ -476,6 +478,29 @@ void tst_OrganizerDialogs::applyTakesInAnOutsideChange()
     // The selected category stays selected, its engines shown.
     QCOMPARE(m_form->Sites()->currentItem(), node(m_form->Sites(), "THE WEB", "Web"));
     QCOMPARE(column(m_form->TempList()), QStringList({"Alpha", "Beta"}));
+}
+
+void tst_OrganizerDialogs::modifyEnginesListOkWithoutChange()
+{
+    const QStringList records{"DEVELOPER|Code|GitHub|https://github.com/search?q=+|F|T",
+                              "DEVELOPER|People|GitHub|https://github.com/search?type=users&q=+|F|T",
+                              "DEVELOPER|People|Hub|T"};
+    open(records);
+    m_form->Sites()->setCurrentItem(node(m_form->Sites(), "DEVELOPER", "Code"));
+    QStringList ticked;
+    whenModal<TEnginesForm>([&ticked](TEnginesForm* picker) {
+        for (int i = 0; i < picker->List()->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* item = picker->List()->topLevelItem(i);
+            if (item->checkState(0) == Qt::Checked)
+                ticked << item->text(0) + u' ' + item->toolTip(0);
+        }
+        picker->BitBtn3()->click();
+    });
+    m_form->Modify()->trigger();
+    QCOMPARE(ticked, QStringList{"GitHub https://github.com/search?q=+"});
+    QCOMPARE(column(m_form->TempList()), QStringList({"GitHub"}));
+    QTest::mouseClick(m_form->ApplyB(), Qt::LeftButton);
+    QCOMPARE(readFile(enginesFile()), catalogueFile(records));
 }
 
 int main(int argc, char** argv)
