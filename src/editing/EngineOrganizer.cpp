@@ -2,6 +2,7 @@
 
 #include "catalogue/Collation.h"
 #include "catalogue/DataModule.h"
+#include "catalogue/EntryText.h"
 
 #include <algorithm>
 
@@ -70,8 +71,9 @@ void EngineOrganizer::SitesChecked(const QString& category, bool checked)
     m_applyEnabled = true;
 }
 
-bool EngineOrganizer::renameProfile(const QString& oldName, const QString& newName)
+bool EngineOrganizer::renameProfile(const QString& oldName, const QString& typed)
 {
+    const QString newName = EntryText::cleaned(typed);
     if (newName == oldName)
         return false;
     m_list.renameProfile(oldName, newName);
@@ -79,8 +81,9 @@ bool EngineOrganizer::renameProfile(const QString& oldName, const QString& newNa
     return true;
 }
 
-bool EngineOrganizer::renameCategory(const QString& oldName, const QString& newName)
+bool EngineOrganizer::renameCategory(const QString& oldName, const QString& typed)
 {
+    const QString newName = EntryText::cleaned(typed);
     if (newName == oldName)
         return false;
     m_list.renameCategory(oldName, newName);
@@ -113,9 +116,10 @@ bool EngineOrganizer::deleteCategory(const QString& profile, const QString& cate
     return true;
 }
 
-void EngineOrganizer::addCategory(const QString& profile, const QString& category,
+void EngineOrganizer::addCategory(const QString& profile, const QString& typed,
                                   const QList<EngineWorkList::Row>& picks)
 {
+    const QString category = EntryText::cleaned(typed);
     SitesChecked(category, true);
     m_list.appendToCategory(profile, category, picks);
 }

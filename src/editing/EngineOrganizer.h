@@ -48,7 +48,8 @@ public:
     // The user changed a category's check mark: every row of that category name, in every
     // profile, takes it.
     void SitesChecked(const QString& category, bool checked);
-    // In-place renames; false when the text did not change (nothing happens then).
+    // In-place renames; false when the text did not change (nothing happens then). New names,
+    // here and in addCategory, lose their control characters (EntryText::cleaned).
     bool renameProfile(const QString& oldName, const QString& newName);
     bool renameCategory(const QString& oldName, const QString& newName);
     // Deletes after a Yes; categories are the texts of the profile's category nodes. True when

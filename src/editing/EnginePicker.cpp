@@ -1,6 +1,7 @@
 #include "editing/EnginePicker.h"
 
 #include "catalogue/Collation.h"
+#include "catalogue/EntryText.h"
 
 #include <algorithm>
 #include <numeric>
@@ -83,8 +84,9 @@ int EnginePicker::sortList(int index)
 
 int EnginePicker::newEngine(const QString& name, const QString& before, const QString& after)
 {
-    const EngineWorkList::Row row{name,
-                                  UrlTemplate::make(before, after),
+    const EngineWorkList::Row row{EntryText::cleaned(name),
+                                  UrlTemplate::make(EntryText::cleaned(before),
+                                                    EntryText::cleaned(after)),
                                   EngineWorkList::PrivateStatus,
                                   EngineWorkList::NotDefined,
                                   EngineWorkList::NotDefined,
@@ -102,11 +104,13 @@ UrlTemplate::Parts EnginePicker::templateOf(int index) const
     return UrlTemplate::split(m_rows.at(index).url);
 }
 
-int EnginePicker::modifyEngine(int index, const QString& name, const QString& before,
+int EnginePicker::modifyEngine(int index, const QString& newName, const QString& before,
                                const QString& after)
 {
     const QString oldName = m_rows.at(index).name;
-    const QString url = UrlTemplate::make(before, after);
+    const QString name = EntryText::cleaned(newName);
+    const QString url =
+        UrlTemplate::make(EntryText::cleaned(before), EntryText::cleaned(after));
     const int last = m_working.findLastName(oldName);
     if (last >= 0) {
         EngineWorkList::Row& row = m_working[last];

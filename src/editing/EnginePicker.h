@@ -43,7 +43,8 @@ public:
     QList<EngineWorkList::Row> checkedRows() const;
 
     // "New...": an unchecked private engine under "<Not defined>" in both lists. Returns the new
-    // row's index in List.
+    // row's index in List. Names and addresses lose their control characters here and in
+    // modifyEngine.
     int newEngine(const QString& name, const QString& before, const QString& after);
     // The parts that "Modify..." shows for a row.
     UrlTemplate::Parts templateOf(int index) const;

@@ -1,5 +1,6 @@
 #include "editing/TEngForm.h"
 
+#include "editing/EntryTextValidator.h"
 #include "editing/UrlTemplate.h"
 
 #include <QDialogButtonBox>
@@ -17,6 +18,7 @@ QLineEdit* labelledEdit(QFormLayout* form, const QString& label, const QString& 
 {
     auto* edit = new QLineEdit(text, parent);
     edit->setObjectName(QString::fromLatin1(objectName));
+    EntryTextValidator::attachTo(edit);
     edit->setAccessibleName(label);
     auto* caption = new QLabel(label, parent);
     caption->setBuddy(edit);

@@ -2,6 +2,8 @@
 
 #include "catalogue/Collation.h"
 #include "catalogue/DataModule.h"
+#include "catalogue/EntryText.h"
+#include "editing/EntryTextValidator.h"
 #include "editing/TEnginesForm.h"
 #include "platform/AppError.h"
 #include "platform/ErrorGuard.h"
@@ -16,6 +18,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <memory>
@@ -36,6 +39,23 @@ bool isChecked(const QTreeWidgetItem* node)
 {
     return node->checkState(0) == Qt::Checked;
 }
+
+// The in-place editor of a profile or category name keeps control characters out as the user
+// types or pastes.
+class NodeNameDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override
+    {
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto* line = qobject_cast<QLineEdit*>(editor))
+            EntryTextValidator::attachTo(line);
+        return editor;
+    }
+};
 
 EngineOrganizer::Confirm confirmer(QWidget* parent)
 {
@@ -73,6 +93,7 @@ void TEngOrganizeForm::buildControls()
     m_sites->setSelectionMode(QAbstractItemView::SingleSelection);
     m_sites->setEditTriggers(QAbstractItemView::EditKeyPressed |
                              QAbstractItemView::SelectedClicked);
+    m_sites->setItemDelegate(new NodeNameDelegate(m_sites));
     m_sites->setSortingEnabled(false);
     m_sites->setContextMenuPolicy(Qt::CustomContextMenu);
     panes->addWidget(m_sites, 1);
@@ -302,13 +323,15 @@ void TEngOrganizeForm::SitesChecked(QTreeWidgetItem* node)
 }
 
 void TEngOrganizeForm::SitesEdited(QTreeWidgetItem* node, const QString& oldText,
-                                   const QString& newText)
+                                   const QString& typed)
 {
+    const QString newText = EntryText::cleaned(typed);
     const bool renamed = isCategory(node) ? m_organizer.renameCategory(oldText, newText)
                                           : m_organizer.renameProfile(oldText, newText);
     {
         const bool building = m_building;
         m_building = true;
+        node->setText(0, newText);
         node->setData(0, OldTextRole, newText);
         m_building = building;
     }
@@ -352,7 +375,7 @@ void TEngOrganizeForm::AddSubcatClick()
         m_organizer.EnginesList(), QStringLiteral("addsubcat"));
     if (picker->exec() != QDialog::Accepted)
         return;
-    const QString name = picker->Edit1()->text();
+    const QString name = EntryText::cleaned(picker->Edit1()->text());
     const QList<EngineWorkList::Row> picks = picker->picker().checkedRows();
     QTreeWidgetItem* category = newNode(name, true, true);
     m_building = true;

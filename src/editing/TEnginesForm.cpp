@@ -1,5 +1,6 @@
 #include "editing/TEnginesForm.h"
 
+#include "editing/EntryTextValidator.h"
 #include "editing/TEngForm.h"
 #include "platform/ErrorGuard.h"
 #include "platform/MessageBoxes.h"
@@ -48,6 +49,7 @@ TEnginesForm::TEnginesForm(QWidget* owner, std::function<void()> applyB,
     m_edit1 = new QLineEdit(m_picker.categoryName(), m_panel5);
     m_edit1->setObjectName(QStringLiteral("Edit1"));
     m_edit1->setAccessibleName(QStringLiteral("Subcategory"));
+    EntryTextValidator::attachTo(m_edit1);
     label1->setBuddy(m_edit1);
     top->addWidget(label1);
     top->addWidget(m_edit1, 1);

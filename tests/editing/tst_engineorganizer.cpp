@@ -91,6 +91,8 @@ private Q_SLOTS:
     void picksOfOneEngineFromSeveralProfilesLandOnce();
     void modifyWithoutChangeKeepsTheCategory_data();
     void modifyWithoutChangeKeepsTheCategory();
+    void entriesLoseControlCharacters_data();
+    void entriesLoseControlCharacters();
     void templateParts_data();
     void templateParts();
 
@@ -674,6 +676,45 @@ void tst_EngineOrganizer::modifyWithoutChangeKeepsTheCategory()
     m_org->modifyCategory("DEVELOPER", "Code", p->checkedRows());
     m_org->ApplyBClick();
     QCOMPARE(readFile(enginesFile()), catalogueFile(records));
+}
+
+void tst_EngineOrganizer::entriesLoseControlCharacters_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QStringList>("stored");
+    QTest::newRow("new engine") << "new engine"
+                                << QStringList{"<Not defined>|<Not defined>|Evil Name|"
+                                               "http://evil/?q= + &x=1|T|F",
+                                               "THE WEB|Web|Alpha|T"};
+    QTest::newRow("modified engine")
+        << "modified engine" << QStringList{"THE WEB|Web|Evil Name|http://evil/?q= + &x=1|T|T"};
+    QTest::newRow("renamed category")
+        << "renamed category" << QStringList{"THE WEB|Evil Name|Alpha|T"};
+    QTest::newRow("renamed profile") << "renamed profile" << QStringList{"Evil Name|Web|Alpha|T"};
+    QTest::newRow("added category")
+        << "added category" << QStringList{"THE WEB|Web|Alpha|T", "THE WEB|Evil Name|Alpha|T"};
+}
+
+void tst_EngineOrganizer::entriesLoseControlCharacters()
+{
+    QFETCH(QString, entry);
+    QFETCH(QStringList, stored);
+    load({"THE WEB|Web|Alpha|T"});
+    // A name pasted with a line break, address parts with CR LF and a tab.
+    const QString name = QStringLiteral("Evil\nName");
+    if (entry == u"new engine") {
+        picker("sites")->newEngine(name, "http://evil/?q=\r\n", "\t&x=1");
+    } else if (entry == u"modified engine") {
+        picker("sites")->modifyEngine(0, name, "http://evil/?q=\r\n", "\t&x=1");
+    } else if (entry == u"renamed category") {
+        QVERIFY(m_org->renameCategory("Web", name));
+    } else if (entry == u"renamed profile") {
+        QVERIFY(m_org->renameProfile("THE WEB", name));
+    } else {
+        m_org->addCategory("THE WEB", name, m_org->categoryEngines("THE WEB", "Web"));
+    }
+    m_org->ApplyBClick();
+    QCOMPARE(readFile(enginesFile()), catalogueFile(stored));
 }
 
 void tst_EngineOrganizer::templateParts_data()

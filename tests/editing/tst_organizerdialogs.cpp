@@ -12,12 +12,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
+#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -104,6 +106,7 @@ private Q_SLOTS:
     void modifyEnginesListLeavesExactlyTheChecked();
     void applyTakesInAnOutsideChange();
     void modifyEnginesListOkWithoutChange();
+    void pastedLineBreakBecomesASpace();
 
 private:
     QString enginesFile() const { return m_program->filePath(QStringLiteral("engines.dat")); }
@@ -501,6 +504,54 @@ void tst_OrganizerDialogs::modifyEnginesListOkWithoutChange()
     QCOMPARE(column(m_form->TempList()), QStringList({"GitHub"}));
     QTest::mouseClick(m_form->ApplyB(), Qt::LeftButton);
     QCOMPARE(readFile(enginesFile()), catalogueFile(records));
+}
+
+void tst_OrganizerDialogs::pastedLineBreakBecomesASpace()
+{
+    QProcess xclip;
+    xclip.start("xclip", {"-selection", "clipboard"});
+    QVERIFY(xclip.waitForStarted());
+    xclip.write("Evil\nName");
+    xclip.closeWriteChannel();
+    QVERIFY(xclip.waitForFinished(10000));
+    QTRY_COMPARE(QGuiApplication::clipboard()->text(), "Evil\nName");
+
+    open({"THE WEB|News|Paper|T"});
+    // Pasted into the engine editor's name.
+    QString pasted;
+    whenModal<TEnginesForm>([this, &pasted](TEnginesForm* manager) {
+        whenModal<TEngForm>([this, &pasted](TEngForm* editor) {
+            activate(editor);
+            editor->Edit1()->setFocus();
+            editor->Edit1()->selectAll();
+            QTest::keyClick(editor->Edit1(), Qt::Key_V, Qt::ControlModifier);
+            pasted = editor->Edit1()->text();
+            editor->BitBtn3()->click();
+        });
+        manager->NewB()->click();
+        manager->BitBtn3()->click();
+    });
+    QTest::mouseClick(m_form->FlatButton6(), Qt::LeftButton);
+    QCOMPARE(pasted, "Evil Name");
+
+    // Pasted into a category's name in the tree.
+    activate(m_form.get());
+    QTreeWidget* sites = m_form->Sites();
+    sites->setFocus();
+    sites->setCurrentItem(node(sites, "THE WEB", "News"));
+    QTest::keyClick(sites, Qt::Key_F2);
+    QTRY_VERIFY(qobject_cast<QLineEdit*>(QApplication::focusWidget()));
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    editor->selectAll();
+    QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(editor->text(), "Evil Name");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_VERIFY(node(sites, "THE WEB", "Evil Name"));
+    QTest::mouseClick(m_form->ApplyB(), Qt::LeftButton);
+    QCOMPARE(readFile(enginesFile()),
+             catalogueFile({"<Not defined>|<Not defined>|Evil Name|"
+                            "http://www.example.com/search.cgi?query=+&maxhits=100&simple=1|T|F",
+                            "THE WEB|Evil Name|Paper|T"}));
 }
 
 int main(int argc, char** argv)
