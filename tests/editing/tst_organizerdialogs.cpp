@@ -21,6 +21,7 @@
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
@@ -107,6 +108,8 @@ private Q_SLOTS:
     void applyTakesInAnOutsideChange();
     void modifyEnginesListOkWithoutChange();
     void pastedLineBreakBecomesASpace();
+    void longAddressStaysOnScreen_data();
+    void longAddressStaysOnScreen();
 
 private:
     QString enginesFile() const { return m_program->filePath(QStringLiteral("engines.dat")); }
@@ -552,6 +555,46 @@ void tst_OrganizerDialogs::pastedLineBreakBecomesASpace()
              catalogueFile({"<Not defined>|<Not defined>|Evil Name|"
                             "http://www.example.com/search.cgi?query=+&maxhits=100&simple=1|T|F",
                             "THE WEB|Evil Name|Paper|T"}));
+}
+
+void tst_OrganizerDialogs::longAddressStaysOnScreen_data()
+{
+    QTest::addColumn<bool>("typed");
+    QTest::newRow("filled before showing") << false;
+    QTest::newRow("typed while shown") << true;
+}
+
+void tst_OrganizerDialogs::longAddressStaysOnScreen()
+{
+    QFETCH(bool, typed);
+    // 333 characters: 40 of host and path, then 293 of parameters.
+    const QString address = QStringLiteral("https://search.example.com/find.cgi?q=x&") +
+                            QString(293, u'p');
+    QCOMPARE(address.size(), 333);
+    TEngForm form;
+    if (!typed)
+        form.Edit2()->setText(address);
+    activate(&form);
+    if (typed) {
+        form.Edit2()->setFocus();
+        form.Edit2()->selectAll();
+        QTest::keyClicks(form.Edit2(), address);
+        QCOMPARE(form.Edit2()->text(), address);
+    }
+    QCOMPARE(form.Label5()->text(), address + "music+software&maxhits=100&simple=1");
+    const QRect screen = form.screen()->availableGeometry();
+    QVERIFY2(form.frameGeometry().width() <= screen.width(),
+             qPrintable(QString::number(form.frameGeometry().width())));
+    QVERIFY(form.frameGeometry().height() <= screen.height());
+    for (QWidget* button : {static_cast<QWidget*>(form.BitBtn3()), static_cast<QWidget*>(form.BitBtn2())}) {
+        const QRect onScreen(button->mapToGlobal(QPoint(0, 0)), button->size());
+        QVERIFY2(screen.contains(onScreen), qPrintable(button->objectName()));
+    }
+    // The example is shown whole, wrapped, not cut off at the bottom.
+    QLabel* example = form.Label5();
+    QVERIFY(example->hasHeightForWidth());
+    QVERIFY(example->height() >= example->heightForWidth(example->width()));
+    QVERIFY(example->height() > 2 * example->fontMetrics().height());
 }
 
 int main(int argc, char** argv)
