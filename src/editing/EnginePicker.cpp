@@ -16,8 +16,7 @@ EnginePicker::Mode EnginePicker::modeFromText(const QString& text)
 }
 
 EnginePicker::EnginePicker(EngineWorkList& working, std::function<void()> enableApply,
-                           const QString& categoryName, const QString& categoryProfile,
-                           Mode mode)
+                           const QString& categoryName, const QString& categoryProfile, Mode mode)
     : m_working(working), m_enableApply(std::move(enableApply)), m_mode(mode)
 {
     switch (mode) {
@@ -84,13 +83,13 @@ int EnginePicker::sortList(int index)
 
 int EnginePicker::newEngine(const QString& name, const QString& before, const QString& after)
 {
-    const EngineWorkList::Row row{EntryText::cleaned(name),
-                                  UrlTemplate::make(EntryText::cleaned(before),
-                                                    EntryText::cleaned(after)),
-                                  EngineWorkList::PrivateStatus,
-                                  EngineWorkList::NotDefined,
-                                  EngineWorkList::NotDefined,
-                                  false};
+    const EngineWorkList::Row row{
+        EntryText::cleaned(name),
+        UrlTemplate::make(EntryText::cleaned(before), EntryText::cleaned(after)),
+        EngineWorkList::PrivateStatus,
+        EngineWorkList::NotDefined,
+        EngineWorkList::NotDefined,
+        false};
     m_working.append(row);
     m_working.sortByName();
     m_rows.append(row);
@@ -109,8 +108,7 @@ int EnginePicker::modifyEngine(int index, const QString& newName, const QString&
 {
     const QString oldName = m_rows.at(index).name;
     const QString name = EntryText::cleaned(newName);
-    const QString url =
-        UrlTemplate::make(EntryText::cleaned(before), EntryText::cleaned(after));
+    const QString url = UrlTemplate::make(EntryText::cleaned(before), EntryText::cleaned(after));
     const int last = m_working.findLastName(oldName);
     if (last >= 0) {
         EngineWorkList::Row& row = m_working[last];

@@ -34,8 +34,8 @@ int ExampleLine::frameHeight() const
 
 int ExampleLine::heightForWidth(int width) const
 {
-    const QRect bounds = fontMetrics().boundingRect(QRect(0, 0, textWidth(width), INT_MAX / 2),
-                                                    WrapFlags, text());
+    const QRect bounds =
+        fontMetrics().boundingRect(QRect(0, 0, textWidth(width), INT_MAX / 2), WrapFlags, text());
     return std::max(bounds.height(), fontMetrics().height()) + frameHeight();
 }
 
@@ -58,6 +58,7 @@ void ExampleLine::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setPen(palette().color(foregroundRole()));
-    const QRect room = contentsRect().marginsRemoved(QMargins(margin(), margin(), margin(), margin()));
+    const QRect room =
+        contentsRect().marginsRemoved(QMargins(margin(), margin(), margin(), margin()));
     painter.drawText(room, WrapFlags, text());
 }

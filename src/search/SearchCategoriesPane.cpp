@@ -313,9 +313,12 @@ void SearchCategoriesPane::checkEnginesFile()
         return;
     }
     const FileStamp seen = FileStamp::ofFile(TDM::EnginesFile());
-    if (seen == m_lastSeen || !DM->EnginesChangedOnDisk())
+    if (seen == m_lastSeen)
         return;
     m_lastSeen = seen;
+    // The program's own saves change the file too.
+    if (!DM->EnginesChangedOnDisk())
+        return;
     reportErrors([this] {
         reloadTree();
         m_host.addStatusMemoLine(TDM::EnginesReloadedText);

@@ -145,9 +145,8 @@ void tst_EngineOrganizer::load(const QStringList& records)
     m_org->FormCreate();
 }
 
-std::unique_ptr<EnginePicker> tst_EngineOrganizer::picker(const QString& mode,
-                                                          const QString& category,
-                                                          const QString& profile)
+std::unique_ptr<EnginePicker>
+tst_EngineOrganizer::picker(const QString& mode, const QString& category, const QString& profile)
 {
     return std::make_unique<EnginePicker>(
         m_org->EnginesList(),
@@ -391,7 +390,7 @@ void tst_EngineOrganizer::applyKeepsAnOutsideChange_data()
                        "THE WEB|Web|Alpha|F"};
     QTest::newRow("added outside to the category the user changed")
         << "modify Web" << base + QStringList{"THE WEB|Web|Beta|T"}
-        << QStringList{"MUSIC|Shops|Disco|T", "MUSIC|Web|Tune|F", "THE WEB|News|Paper|F",
+        << QStringList{"MUSIC|Shops|Disco|T", "MUSIC|Web|Tune|F",    "THE WEB|News|Paper|F",
                        "THE WEB|Web|Alpha|T", "THE WEB|Web|Paper|T", "THE WEB|Web|Beta|T"};
 }
 
@@ -400,8 +399,8 @@ void tst_EngineOrganizer::applyKeepsAnOutsideChange()
     QFETCH(QString, change);
     QFETCH(QStringList, outside);
     QFETCH(QStringList, stored);
-    load({"MUSIC|Shops|Disco|T", "MUSIC|Web|Tune|F", "THE WEB|News|Paper|F",
-          "THE WEB|Web|Alpha|T"});
+    load(
+        {"MUSIC|Shops|Disco|T", "MUSIC|Web|Tune|F", "THE WEB|News|Paper|F", "THE WEB|Web|Alpha|T"});
     const EngineWorkList::Row paper = m_org->categoryEngines("THE WEB", "News").at(0);
     const EngineWorkList::Row alpha = m_org->categoryEngines("THE WEB", "Web").at(0);
     if (change == u"clear Web")

@@ -488,9 +488,10 @@ void tst_OrganizerDialogs::applyTakesInAnOutsideChange()
 
 void tst_OrganizerDialogs::modifyEnginesListOkWithoutChange()
 {
-    const QStringList records{"DEVELOPER|Code|GitHub|https://github.com/search?q=+|F|T",
-                              "DEVELOPER|People|GitHub|https://github.com/search?type=users&q=+|F|T",
-                              "DEVELOPER|People|Hub|T"};
+    const QStringList records{
+        "DEVELOPER|Code|GitHub|https://github.com/search?q=+|F|T",
+        "DEVELOPER|People|GitHub|https://github.com/search?type=users&q=+|F|T",
+        "DEVELOPER|People|Hub|T"};
     open(records);
     m_form->Sites()->setCurrentItem(node(m_form->Sites(), "DEVELOPER", "Code"));
     QStringList ticked;
@@ -568,8 +569,8 @@ void tst_OrganizerDialogs::longAddressStaysOnScreen()
 {
     QFETCH(bool, typed);
     // 333 characters: 40 of host and path, then 293 of parameters.
-    const QString address = QStringLiteral("https://search.example.com/find.cgi?q=x&") +
-                            QString(293, u'p');
+    const QString address =
+        QStringLiteral("https://search.example.com/find.cgi?q=x&") + QString(293, u'p');
     QCOMPARE(address.size(), 333);
     TEngForm form;
     if (!typed)
@@ -586,7 +587,8 @@ void tst_OrganizerDialogs::longAddressStaysOnScreen()
     QVERIFY2(form.frameGeometry().width() <= screen.width(),
              qPrintable(QString::number(form.frameGeometry().width())));
     QVERIFY(form.frameGeometry().height() <= screen.height());
-    for (QWidget* button : {static_cast<QWidget*>(form.BitBtn3()), static_cast<QWidget*>(form.BitBtn2())}) {
+    for (QWidget* button :
+         {static_cast<QWidget*>(form.BitBtn3()), static_cast<QWidget*>(form.BitBtn2())}) {
         const QRect onScreen(button->mapToGlobal(QPoint(0, 0)), button->size());
         QVERIFY2(screen.contains(onScreen), qPrintable(button->objectName()));
     }

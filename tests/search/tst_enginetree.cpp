@@ -884,10 +884,14 @@ void tst_EngineTree::outsideChangeThenTickKeepsBoth_data()
     // Read again, the category holds the outside engine too, and clears it with the others.
     const QStringList categoryCleared{"ALPHA|News|Solo|T", "ALPHA|Web|One|F", "ALPHA|Web|Two|F",
                                       "ALPHA|Web|Outside|F"};
-    QTest::newRow("appended, engine") << "append" << "ALPHA/Web/Two" << engineTicked;
-    QTest::newRow("renamed over, engine") << "rename" << "ALPHA/Web/Two" << engineTicked;
-    QTest::newRow("appended, category") << "append" << "ALPHA/Web" << categoryCleared;
-    QTest::newRow("renamed over, category") << "rename" << "ALPHA/Web" << categoryCleared;
+    QTest::newRow("appended, engine") << "append"
+                                      << "ALPHA/Web/Two" << engineTicked;
+    QTest::newRow("renamed over, engine") << "rename"
+                                          << "ALPHA/Web/Two" << engineTicked;
+    QTest::newRow("appended, category") << "append"
+                                        << "ALPHA/Web" << categoryCleared;
+    QTest::newRow("renamed over, category") << "rename"
+                                            << "ALPHA/Web" << categoryCleared;
 }
 
 void tst_EngineTree::outsideChangeThenTickKeepsBoth()
@@ -933,9 +937,8 @@ void tst_EngineTree::idleOutsideChangeReloadsTheTree()
     changeFromOutside(how, outside);
     QTRY_COMPARE(m_w->panelStatus->text(), "4 engines.");
     QCOMPARE(dumpTree(*m_w->sites),
-             QStringList({"ALPHA", "  News [x]", "    Solo [x]", "  Web [x]", "    One [x]",
-                          "BETA", "  Web [ ]", "    Two [ ]", "GAMMA", "  New [x]",
-                          "    Three [x]"}));
+             QStringList({"ALPHA", "  News [x]", "    Solo [x]", "  Web [x]", "    One [x]", "BETA",
+                          "  Web [ ]", "    Two [ ]", "GAMMA", "  New [x]", "    Three [x]"}));
     QCOMPARE(m_w->host.memo,
              QStringList{"engines.dat was changed by another program and has been reloaded."});
     // The open rows and the selected one stay as they were.
@@ -945,8 +948,7 @@ void tst_EngineTree::idleOutsideChangeReloadsTheTree()
     QCOMPARE(readFile(enginesFile()), outside);
     // What was read is now the catalogue: a tick writes it without reading it again.
     findRow(*m_w->sites, "GAMMA/New/Three")->setCheckState(0, Qt::Unchecked);
-    QCOMPARE(readFile(enginesFile()),
-             catalogueFile(records + QStringList{"GAMMA|New|Three|F"}));
+    QCOMPARE(readFile(enginesFile()), catalogueFile(records + QStringList{"GAMMA|New|Three|F"}));
     QCOMPARE(m_w->host.memo.size(), 1);
 }
 
