@@ -235,8 +235,9 @@ void SearchCategoriesPane::LoadEngineTree()
 {
     // Also a missing file is watched for: its folder tells when it comes.
     watchEnginesFile();
-    LoadEngineTree(m_sites, m_panelStatus);
+    // Seen now, so that a file that cannot be read is reported here and not again when idle.
     m_lastSeen = FileStamp::ofFile(TDM::EnginesFile());
+    LoadEngineTree(m_sites, m_panelStatus);
 }
 
 void SearchCategoriesPane::reloadTree()

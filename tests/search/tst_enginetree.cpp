@@ -193,6 +193,7 @@ private Q_SLOTS:
     void outsideChangeThenTickKeepsBoth();
     void idleOutsideChangeReloadsTheTree_data();
     void idleOutsideChangeReloadsTheTree();
+    void unreadableOutsideChangeIsNeverWrittenOver();
 
 private:
     // Another program changes engines.dat: "append" adds a line to the file in place, "rename"
@@ -950,6 +951,33 @@ void tst_EngineTree::idleOutsideChangeReloadsTheTree()
     findRow(*m_w->sites, "GAMMA/New/Three")->setCheckState(0, Qt::Unchecked);
     QCOMPARE(readFile(enginesFile()), catalogueFile(records + QStringList{"GAMMA|New|Three|F"}));
     QCOMPARE(m_w->host.memo.size(), 1);
+}
+
+void tst_EngineTree::unreadableOutsideChangeIsNeverWrittenOver()
+{
+    const QStringList records{"ALPHA|Web|One|T", "ALPHA|Web|Two|T"};
+    load(records);
+    const QStringList tree = dumpTree(*m_w->sites);
+    // Another program writes a line the catalogue cannot read.
+    const QByteArray broken = catalogueFile(records) +
+                              "\"ALPHA\",\"Web\",\"Three\",\"http://three/?q=+\",\"False\","
+                              "\"Yes\"\r\n";
+    changeFromOutside("rename", broken);
+    const QString error = "'Yes' is not a valid boolean value for field 'Enabled'";
+    QTRY_COMPARE(m_messages, QStringList{error});
+    QCOMPARE(dumpTree(*m_w->sites), tree);
+    // A tick is refused with the same message rather than written over the file.
+    m_messages.clear();
+    findRow(*m_w->sites, "ALPHA/Web/Two")->setCheckState(0, Qt::Unchecked);
+    QCOMPARE(m_messages, QStringList{error});
+    m_messages.clear();
+    QCOMPARE(readFile(enginesFile()), broken);
+    QVERIFY(m_w->host.memo.isEmpty());
+    // Mended outside, the file is read again.
+    changeFromOutside("rename", catalogueFile(records + QStringList{"ALPHA|Web|Three|F"}));
+    QTRY_COMPARE(m_w->panelStatus->text(), "3 engines.");
+    QVERIFY(findRow(*m_w->sites, "ALPHA/Web/Three"));
+    QCOMPARE(m_messages, QStringList());
 }
 
 int main(int argc, char** argv)
