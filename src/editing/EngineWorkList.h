@@ -67,8 +67,8 @@ public:
     // rows were made from) to theirs (the catalogue as it is now), into the rows, so that the
     // user's changes and the other program's stand together. A row is its profile, category,
     // engine name and address: one the other program added comes after the rows of its category
-    // (of its profile, or at the end), one it removed goes unless the user changed it, and a mark
-    // it changed is taken where the user left the row's mark as it was.
+    // (of its profile, or at the end), one it removed goes unless the user renamed or moved it,
+    // and a mark it changed is taken where the user left the row's mark as it was.
     void takeOutsideChanges(const QList<Row>& base, const QList<Row>& theirs);
 
     // Replaces the table's records with the rows: the list is sorted by profile first (and stays
