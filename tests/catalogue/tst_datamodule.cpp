@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstdio>
+
 namespace
 {
 
@@ -306,8 +308,9 @@ void TestDataModule::outsideChangeIsReadBeforeTheUsersChange()
         file.write(lastLine + Outside);
     } else if (how == u"rename") {
         writeFile(path("engines.new"), lastLine + Outside);
-        QVERIFY(QFile::remove(path("engines.dat")));
-        QVERIFY(QFile::rename(path("engines.new"), path("engines.dat")));
+        QCOMPARE(std::rename(QFile::encodeName(path("engines.new")).constData(),
+                             QFile::encodeName(path("engines.dat")).constData()),
+                 0);
     } else if (how == u"same") {
         writeFile(path("engines.dat"), Catalogue);
     } else if (how == u"remove") {

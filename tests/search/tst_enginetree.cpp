@@ -26,6 +26,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <clocale>
+#include <cstdio>
 #include <memory>
 
 namespace
@@ -870,8 +871,10 @@ void tst_EngineTree::changeFromOutside(const QString& how, const QByteArray& con
     } else {
         const QString fresh = m_program->filePath(QStringLiteral("engines.dat.sync"));
         writeFile(fresh, contents);
-        QVERIFY(QFile::remove(enginesFile()));
-        QVERIFY(QFile::rename(fresh, enginesFile()));
+        // rename(2) replaces the old file in one step, as sync tools do.
+        QCOMPARE(std::rename(QFile::encodeName(fresh).constData(),
+                             QFile::encodeName(enginesFile()).constData()),
+                 0);
     }
 }
 
