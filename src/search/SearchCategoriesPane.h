@@ -1,11 +1,11 @@
 #pragma once
 
+#include "catalogue/FileStamp.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <functional>
-
-#include "catalogue/FileStamp.h"
 
 class CurrentProfileHost;
 class QAction;
