@@ -58,6 +58,7 @@ public:
     QString currentProfile() const override { return QStringLiteral("THE WEB"); }
     void setCurrentProfile(const QString&) override {}
     void setStatusText(int, const QString&) override {}
+    void addStatusMemoLine(const QString&) override {}
 };
 
 struct MainTree {

@@ -524,6 +524,7 @@ void TMainForm::CustomizeSearchExecute()
 {
     {
         TEngOrganizeForm organizer(*DM, this);
+        organizer.setStatusMemo([this](const QString& line) { addStatusMemoLine(line); });
         organizer.exec();
     }
     // However the organizer closed, the tree shows what engines.dat holds now.

@@ -11,6 +11,9 @@
 
 TDM* DM = nullptr;
 
+const QString TDM::EnginesReloadedText =
+    QStringLiteral("engines.dat was changed by another program and has been reloaded.");
+
 namespace
 {
 
@@ -108,19 +111,48 @@ void TDM::SaveTables()
 void TDM::LoadEngines()
 {
     SearchEnginesT.EmptyTable();
-    TableTextFormat::LoadFromFile(SearchEnginesT, EnginesFile());
+    m_enginesStamp = FileStamp();
+    const QByteArray data = FileIO::readAll(EnginesFile());
+    TableTextFormat::Read(SearchEnginesT, data);
+    m_enginesStamp = FileStamp::ofContents(data);
+}
+
+bool TDM::EnginesChangedOnDisk() const
+{
+    return m_enginesStamp.changedOnDisk(EnginesFile());
+}
+
+bool TDM::ChangeEngines(const EnginesChange& change)
+{
+    const QString path = EnginesFile();
+    bool reloaded = false;
+    // A file that another program removed holds nothing to keep.
+    if (m_enginesStamp.changedOnDisk(path) && QFileInfo(path).isFile()) {
+        const QByteArray data = FileIO::readAll(path);
+        MemTable fresh = SearchEnginesT;
+        fresh.EmptyTable();
+        TableTextFormat::Read(fresh, data);
+        SearchEnginesT = std::move(fresh);
+        m_enginesStamp = FileStamp::ofContents(data);
+        reloaded = true;
+    }
+    change(SearchEnginesT, reloaded);
+    SaveEngines();
+    return reloaded;
 }
 
 void TDM::SaveEngines()
 {
     const QString path = EnginesFile();
+    const QByteArray data = TableTextFormat::Write(SearchEnginesT);
     // The copy is made only once the new contents are ready to replace the file, so a folder
     // that cannot take the new file reports that, not the copy.
-    FileIO::writeAtomically(path, TableTextFormat::Write(SearchEnginesT), [&] {
+    FileIO::writeAtomically(path, data, [&] {
         if (m_enginesBackedUp)
             return;
         if (QFileInfo(path).isFile())
             FileIO::writeAtomically(EnginesBackupFile(), FileIO::readAll(path));
         m_enginesBackedUp = true;
     });
+    m_enginesStamp = FileStamp::ofContents(data);
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "catalogue/FileStamp.h"
 #include "catalogue/MemTable.h"
+
+#include <functional>
 
 // The data module: the engine catalogue and the sets table, with their files in the program
 // folder. Created once at start-up before the main window and destroyed last.
@@ -23,10 +26,24 @@ public:
 
     // Empties the catalogue and reads engines.dat into it ("Cannot open file %s" when missing).
     void LoadEngines();
-    // Writes the catalogue to engines.dat. The first save of a session first keeps the file as it
-    // was as engines.dat.bak (one generation), so that a catalogue read wrongly and saved can be
-    // brought back; if that copy cannot be written, engines.dat is left as it is.
+    // Writes the catalogue to engines.dat as it is. The first save of a session first keeps the
+    // file as it was as engines.dat.bak (one generation), so that a catalogue read wrongly and
+    // saved can be brought back; if that copy cannot be written, engines.dat is left as it is.
+    // A change of the user's goes through ChangeEngines instead, which keeps an outside change.
     void SaveEngines();
+
+    // A change of the user's to the catalogue; reloaded is true when the table was just read
+    // again from a file that another program had changed.
+    using EnginesChange = std::function<void(MemTable& table, bool reloaded)>;
+    // Makes the change and writes engines.dat. When another program changed the file since the
+    // catalogue was last read or written, the catalogue is read again first, so that the outside
+    // change is kept, and the change is made on top of it; true then. A file that cannot be read
+    // again is not written: its error is raised and the catalogue keeps its records.
+    bool ChangeEngines(const EnginesChange& change);
+    // True when engines.dat is no longer what the catalogue was last read from or written to.
+    bool EnginesChangedOnDisk() const;
+    // What the status memo says after the catalogue was read again for an outside change.
+    static const QString EnginesReloadedText;
 
     static QString EnginesFile();
     static QString EnginesBackupFile();
@@ -38,6 +55,9 @@ public:
 
 private:
     bool m_enginesBackedUp = false;
+    // engines.dat as last read or written; a file that could not be read whole has no stamp, so
+    // that nothing is written over it before it has been read again.
+    FileStamp m_enginesStamp;
 };
 
 // Field positions of the catalogue, in file column order.

@@ -2,6 +2,7 @@
 
 #include "catalogue/Collation.h"
 #include "catalogue/DataModule.h"
+#include "catalogue/EntryText.h"
 
 #include <algorithm>
 
@@ -25,24 +26,32 @@ QList<EngineOrganizer::ProfileNode> EngineOrganizer::FormCreate()
 {
     m_list.clear();
     m_applyEnabled = false;
+    m_base.clear();
     m_dm.LoadEngines();
-    const MemTable& table = m_dm.SearchEnginesT;
-    m_list.load(table);
+    m_list.load(m_dm.SearchEnginesT);
+    m_base = m_list.rows();
+    return treeNodes();
+}
 
-    // The loader's walk: a new profile node when the profile changes, a new category node when
-    // the profile or the category changes; a category shows its last record's Enabled.
+QList<EngineOrganizer::ProfileNode> EngineOrganizer::treeNodes() const
+{
+    const MemTable& table = m_dm.SearchEnginesT;
+    // The loader's walk: a node per profile and per category of a profile; a category shows its
+    // last record's Enabled. A table just written by Apply is grouped by profile only, so a
+    // category's records need not stand together.
     QList<ProfileNode> profiles;
     for (int r = 0; r < table.RecordCount(); ++r) {
         const QString profile = table.AsString(r, EngineField::Profile);
         const QString category = table.AsString(r, EngineField::Category);
         const bool enabled = table.AsBoolean(r, EngineField::Enabled);
-        const bool newProfile = profiles.isEmpty() || profile != profiles.last().name;
-        if (newProfile)
+        if (profiles.isEmpty() || profile != profiles.last().name)
             profiles.append(ProfileNode{profile, {}});
         QList<CategoryNode>& categories = profiles.last().categories;
-        if (newProfile || category != categories.last().name)
-            categories.append(CategoryNode{category, enabled});
-        categories.last().checked = enabled;
+        auto node = std::find_if(categories.begin(), categories.end(),
+                                 [&](const CategoryNode& c) { return c.name == category; });
+        if (node == categories.end())
+            node = categories.insert(categories.end(), CategoryNode{category, enabled});
+        node->checked = enabled;
     }
     sortByName(profiles);
     for (ProfileNode& profile : profiles)
@@ -62,8 +71,9 @@ void EngineOrganizer::SitesChecked(const QString& category, bool checked)
     m_applyEnabled = true;
 }
 
-bool EngineOrganizer::renameProfile(const QString& oldName, const QString& newName)
+bool EngineOrganizer::renameProfile(const QString& oldName, const QString& typed)
 {
+    const QString newName = EntryText::cleaned(typed);
     if (newName == oldName)
         return false;
     m_list.renameProfile(oldName, newName);
@@ -71,8 +81,9 @@ bool EngineOrganizer::renameProfile(const QString& oldName, const QString& newNa
     return true;
 }
 
-bool EngineOrganizer::renameCategory(const QString& oldName, const QString& newName)
+bool EngineOrganizer::renameCategory(const QString& oldName, const QString& typed)
 {
+    const QString newName = EntryText::cleaned(typed);
     if (newName == oldName)
         return false;
     m_list.renameCategory(oldName, newName);
@@ -105,9 +116,10 @@ bool EngineOrganizer::deleteCategory(const QString& profile, const QString& cate
     return true;
 }
 
-void EngineOrganizer::addCategory(const QString& profile, const QString& category,
+void EngineOrganizer::addCategory(const QString& profile, const QString& typed,
                                   const QList<EngineWorkList::Row>& picks)
 {
+    const QString category = EntryText::cleaned(typed);
     SitesChecked(category, true);
     m_list.appendToCategory(profile, category, picks);
 }
@@ -119,15 +131,23 @@ void EngineOrganizer::modifyCategory(const QString& profile, const QString& cate
     m_applyEnabled = true;
 }
 
-void EngineOrganizer::ApplyBClick()
+bool EngineOrganizer::ApplyBClick()
 {
-    m_list.writeTo(m_dm.SearchEnginesT);
-    m_dm.SaveEngines();
+    const bool reloaded = m_dm.ChangeEngines([this](MemTable& table, bool fromFile) {
+        if (fromFile) {
+            EngineWorkList theirs;
+            theirs.load(table);
+            m_list.takeOutsideChanges(m_base, theirs.rows());
+            m_base = theirs.rows();
+        }
+        m_list.writeTo(table);
+    });
+    m_base = m_list.rows();
     m_applyEnabled = false;
+    return reloaded;
 }
 
-void EngineOrganizer::okClicked()
+bool EngineOrganizer::okClicked()
 {
-    if (m_applyEnabled)
-        ApplyBClick();
+    return m_applyEnabled && ApplyBClick();
 }

@@ -48,7 +48,8 @@ public:
     // The user changed a category's check mark: every row of that category name, in every
     // profile, takes it.
     void SitesChecked(const QString& category, bool checked);
-    // In-place renames; false when the text did not change (nothing happens then).
+    // In-place renames; false when the text did not change (nothing happens then). New names,
+    // here and in addCategory, lose their control characters (EntryText::cleaned).
     bool renameProfile(const QString& oldName, const QString& newName);
     bool renameCategory(const QString& oldName, const QString& newName);
     // Deletes after a Yes; categories are the texts of the profile's category nodes. True when
@@ -63,14 +64,20 @@ public:
     void modifyCategory(const QString& profile, const QString& category,
                         const QList<EngineWorkList::Row>& picks);
 
-    // Writes the working list to the catalogue and engines.dat. A failed save raises its error
-    // and leaves Apply enabled; the table then already holds the new records.
-    void ApplyBClick();
-    // "&Ok": pending changes are applied before the dialog closes.
-    void okClicked();
+    // Writes the working list to the catalogue and engines.dat. When another program changed
+    // engines.dat since it was read, its changes are brought into the working list first and
+    // true is returned. A failed save raises its error and leaves Apply enabled; the table then
+    // already holds the new records.
+    bool ApplyBClick();
+    // "&Ok": pending changes are applied before the dialog closes; true as for Apply.
+    bool okClicked();
+    // The tree's profiles and categories as the catalogue holds them now, as FormCreate gives them.
+    QList<ProfileNode> treeNodes() const;
 
 private:
     TDM& m_dm;
     EngineWorkList m_list;
+    // The catalogue as last read or written, against which an outside change is measured.
+    QList<EngineWorkList::Row> m_base;
     bool m_applyEnabled = false;
 };

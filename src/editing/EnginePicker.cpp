@@ -1,8 +1,8 @@
 #include "editing/EnginePicker.h"
 
 #include "catalogue/Collation.h"
+#include "catalogue/EntryText.h"
 
-#include <QSet>
 #include <algorithm>
 #include <numeric>
 
@@ -16,8 +16,7 @@ EnginePicker::Mode EnginePicker::modeFromText(const QString& text)
 }
 
 EnginePicker::EnginePicker(EngineWorkList& working, std::function<void()> enableApply,
-                           const QString& categoryName, const QStringList& categoryEngines,
-                           Mode mode)
+                           const QString& categoryName, const QString& categoryProfile, Mode mode)
     : m_working(working), m_enableApply(std::move(enableApply)), m_mode(mode)
 {
     switch (mode) {
@@ -35,9 +34,9 @@ EnginePicker::EnginePicker(EngineWorkList& working, std::function<void()> enable
         copy.append(row);
     copy.sortByName();
     m_rows = copy.rows();
-    const QSet<QString> held(categoryEngines.begin(), categoryEngines.end());
     for (EngineWorkList::Row& row : m_rows)
-        row.checked = mode == Mode::ModifyCat && held.contains(row.name);
+        row.checked = mode == Mode::ModifyCat && row.category == categoryName &&
+                      row.profile == categoryProfile;
 }
 
 QString EnginePicker::caption() const
@@ -84,12 +83,13 @@ int EnginePicker::sortList(int index)
 
 int EnginePicker::newEngine(const QString& name, const QString& before, const QString& after)
 {
-    const EngineWorkList::Row row{name,
-                                  UrlTemplate::make(before, after),
-                                  EngineWorkList::PrivateStatus,
-                                  EngineWorkList::NotDefined,
-                                  EngineWorkList::NotDefined,
-                                  false};
+    const EngineWorkList::Row row{
+        EntryText::cleaned(name),
+        UrlTemplate::make(EntryText::cleaned(before), EntryText::cleaned(after)),
+        EngineWorkList::PrivateStatus,
+        EngineWorkList::NotDefined,
+        EngineWorkList::NotDefined,
+        false};
     m_working.append(row);
     m_working.sortByName();
     m_rows.append(row);
@@ -103,11 +103,12 @@ UrlTemplate::Parts EnginePicker::templateOf(int index) const
     return UrlTemplate::split(m_rows.at(index).url);
 }
 
-int EnginePicker::modifyEngine(int index, const QString& name, const QString& before,
+int EnginePicker::modifyEngine(int index, const QString& newName, const QString& before,
                                const QString& after)
 {
     const QString oldName = m_rows.at(index).name;
-    const QString url = UrlTemplate::make(before, after);
+    const QString name = EntryText::cleaned(newName);
+    const QString url = UrlTemplate::make(EntryText::cleaned(before), EntryText::cleaned(after));
     const int last = m_working.findLastName(oldName);
     if (last >= 0) {
         EngineWorkList::Row& row = m_working[last];

@@ -22,10 +22,11 @@ public:
     // "sites", "addsubcat" or "modifycat"; any other text is the manager.
     static Mode modeFromText(const QString& text);
 
-    // categoryEngines: the engine names of the selected category (for "modifycat").
-    // enableApply: called after every change of the working list.
+    // categoryName, categoryProfile: the selected category; "modifycat" ticks exactly its own
+    // rows, so that an engine of the same name elsewhere (perhaps with another address) is not
+    // taken for one of them. enableApply: called after every change of the working list.
     EnginePicker(EngineWorkList& working, std::function<void()> enableApply,
-                 const QString& categoryName, const QStringList& categoryEngines, Mode mode);
+                 const QString& categoryName, const QString& categoryProfile, Mode mode);
 
     Mode mode() const { return m_mode; }
     QString caption() const;
@@ -42,7 +43,8 @@ public:
     QList<EngineWorkList::Row> checkedRows() const;
 
     // "New...": an unchecked private engine under "<Not defined>" in both lists. Returns the new
-    // row's index in List.
+    // row's index in List. Names and addresses lose their control characters here and in
+    // modifyEngine.
     int newEngine(const QString& name, const QString& before, const QString& after);
     // The parts that "Modify..." shows for a row.
     UrlTemplate::Parts templateOf(int index) const;

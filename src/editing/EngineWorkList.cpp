@@ -6,7 +6,9 @@
 #include <QHash>
 #include <QSet>
 #include <algorithm>
+#include <map>
 #include <numeric>
+#include <tuple>
 
 const QString EngineWorkList::PublicStatus = QStringLiteral("public");
 const QString EngineWorkList::PrivateStatus = QStringLiteral("private");
@@ -188,6 +190,74 @@ void EngineWorkList::replaceCategory(const QString& profile, const QString& cate
     kept.insert(place, added.size(), Row{});
     std::move(added.begin(), added.end(), kept.begin() + place);
     m_rows = std::move(kept);
+}
+
+void EngineWorkList::takeOutsideChanges(const QList<Row>& base, const QList<Row>& theirs)
+{
+    using Key = std::tuple<QString, QString, QString, QString>;
+    // The rows of each key, in list order; equal rows count by their place among themselves.
+    struct Places {
+        QList<qsizetype> base, theirs, mine;
+    };
+    std::map<Key, Places> places;
+    auto keyOf = [](const Row& row) { return Key{row.profile, row.category, row.name, row.url}; };
+    for (qsizetype i = 0; i < base.size(); ++i)
+        places[keyOf(base.at(i))].base.append(i);
+    for (qsizetype i = 0; i < theirs.size(); ++i)
+        places[keyOf(theirs.at(i))].theirs.append(i);
+    for (qsizetype i = 0; i < m_rows.size(); ++i)
+        places[keyOf(m_rows.at(i))].mine.append(i);
+
+    QList<bool> removed(m_rows.size(), false);
+    QList<qsizetype> added; // places in theirs
+    for (const auto& [key, at] : places) {
+        const qsizetype kept = std::min({at.base.size(), at.theirs.size(), at.mine.size()});
+        for (qsizetype i = 0; i < kept; ++i) {
+            Row& mine = m_rows[at.mine.at(i)];
+            if (mine.checked == base.at(at.base.at(i)).checked)
+                mine.checked = theirs.at(at.theirs.at(i)).checked;
+        }
+        // What the other program removed goes from the rows the user still has of it.
+        const qsizetype gone = at.base.size() - at.theirs.size();
+        for (qsizetype i = 0; i < std::min(gone, at.mine.size()); ++i)
+            removed[at.mine.at(at.mine.size() - 1 - i)] = true;
+        for (qsizetype i = at.base.size(); i < at.theirs.size(); ++i)
+            added.append(at.theirs.at(i));
+    }
+    if (added.isEmpty() && !removed.contains(true))
+        return;
+
+    // Each added row follows the last kept row of its category, else of its profile.
+    auto anchorOf = [&](const Row& row) {
+        qsizetype ofProfile = -1;
+        for (qsizetype i = m_rows.size() - 1; i >= 0; --i) {
+            if (removed.at(i) || m_rows.at(i).profile != row.profile)
+                continue;
+            if (m_rows.at(i).category == row.category)
+                return i;
+            if (ofProfile < 0)
+                ofProfile = i;
+        }
+        return ofProfile;
+    };
+    // The added rows keep the order they have in the file.
+    std::sort(added.begin(), added.end());
+    std::multimap<qsizetype, Row> inserts;
+    for (qsizetype at : added)
+        inserts.emplace(anchorOf(theirs.at(at)), theirs.at(at));
+    QList<Row> merged;
+    merged.reserve(m_rows.size() + added.size());
+    for (qsizetype i = 0; i < m_rows.size(); ++i) {
+        if (!removed.at(i))
+            merged.append(m_rows.at(i));
+        const auto [from, to] = inserts.equal_range(i);
+        for (auto it = from; it != to; ++it)
+            merged.append(it->second);
+    }
+    const auto [from, to] = inserts.equal_range(-1);
+    for (auto it = from; it != to; ++it)
+        merged.append(it->second);
+    m_rows = std::move(merged);
 }
 
 void EngineWorkList::writeTo(MemTable& table)

@@ -63,6 +63,14 @@ public:
     // Picks of the same name and template count once.
     void replaceCategory(const QString& profile, const QString& category, const QList<Row>& picks);
 
+    // Brings what another program changed in the catalogue, from base (the catalogue that these
+    // rows were made from) to theirs (the catalogue as it is now), into the rows, so that the
+    // user's changes and the other program's stand together. A row is its profile, category,
+    // engine name and address: one the other program added comes after the rows of its category
+    // (of its profile, or at the end), one it removed goes unless the user renamed or moved it,
+    // and a mark it changed is taken where the user left the row's mark as it was.
+    void takeOutsideChanges(const QList<Row>& base, const QList<Row>& theirs);
+
     // Replaces the table's records with the rows: the list is sorted by profile first (and stays
     // so), then each row is appended in list order, unsorted.
     void writeTo(MemTable& table);

@@ -1,5 +1,7 @@
 #include "editing/TEngForm.h"
 
+#include "editing/EntryTextValidator.h"
+#include "editing/ExampleLine.h"
 #include "editing/UrlTemplate.h"
 
 #include <QDialogButtonBox>
@@ -7,7 +9,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace
 {
@@ -17,6 +22,7 @@ QLineEdit* labelledEdit(QFormLayout* form, const QString& label, const QString& 
 {
     auto* edit = new QLineEdit(text, parent);
     edit->setObjectName(QString::fromLatin1(objectName));
+    EntryTextValidator::attachTo(edit);
     edit->setAccessibleName(label);
     auto* caption = new QLabel(label, parent);
     caption->setBuddy(edit);
@@ -46,10 +52,8 @@ TEngForm::TEngForm(QWidget* parent) : QDialog(parent)
     auto* label4 = new QLabel(QStringLiteral("Example result:"), this);
     label4->setObjectName(QStringLiteral("Label4"));
     layout->addWidget(label4);
-    m_label5 = new QLabel(this);
+    m_label5 = new ExampleLine(this);
     m_label5->setObjectName(QStringLiteral("Label5"));
-    m_label5->setTextFormat(Qt::PlainText);
-    m_label5->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_label5->setAccessibleName(QStringLiteral("Example result:"));
     layout->addWidget(m_label5);
 
@@ -71,4 +75,13 @@ TEngForm::TEngForm(QWidget* parent) : QDialog(parent)
 void TEngForm::Edit2Change()
 {
     m_label5->setText(UrlTemplate::example(m_edit2->text(), m_edit3->text()));
+    if (!isVisible())
+        return;
+    // A dialog that is shown does not grow by itself for a line that wraps once more.
+    layout()->activate();
+    const int needed = heightForWidth(width());
+    if (needed > height()) {
+        const QRect screen = this->screen()->availableGeometry();
+        resize(width(), std::min(needed, screen.height()));
+    }
 }

@@ -1,6 +1,9 @@
 #include "editing/TEngOrganizeForm.h"
 
 #include "catalogue/Collation.h"
+#include "catalogue/DataModule.h"
+#include "catalogue/EntryText.h"
+#include "editing/EntryTextValidator.h"
 #include "editing/TEnginesForm.h"
 #include "platform/AppError.h"
 #include "platform/ErrorGuard.h"
@@ -15,6 +18,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <memory>
@@ -35,6 +39,23 @@ bool isChecked(const QTreeWidgetItem* node)
 {
     return node->checkState(0) == Qt::Checked;
 }
+
+// The in-place editor of a profile or category name keeps control characters out as the user
+// types or pastes.
+class NodeNameDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override
+    {
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto* line = qobject_cast<QLineEdit*>(editor))
+            EntryTextValidator::attachTo(line);
+        return editor;
+    }
+};
 
 EngineOrganizer::Confirm confirmer(QWidget* parent)
 {
@@ -72,6 +93,7 @@ void TEngOrganizeForm::buildControls()
     m_sites->setSelectionMode(QAbstractItemView::SingleSelection);
     m_sites->setEditTriggers(QAbstractItemView::EditKeyPressed |
                              QAbstractItemView::SelectedClicked);
+    m_sites->setItemDelegate(new NodeNameDelegate(m_sites));
     m_sites->setSortingEnabled(false);
     m_sites->setContextMenuPolicy(Qt::CustomContextMenu);
     panes->addWidget(m_sites, 1);
@@ -183,22 +205,53 @@ void TEngOrganizeForm::FormCreate()
     m_sites->clear();
     m_tempList->clear();
     try {
-        // The loader's own marks only show the catalogue: they are not the user's changes, so
-        // they do not run the check-mark rule.
-        const QList<EngineOrganizer::ProfileNode> profiles = m_organizer.FormCreate();
-        QList<QTreeWidgetItem*> nodes;
-        for (const EngineOrganizer::ProfileNode& profile : profiles) {
-            QTreeWidgetItem* profileNode = newNode(profile.name, false, false);
-            for (const EngineOrganizer::CategoryNode& category : profile.categories)
-                profileNode->addChild(newNode(category.name, true, category.checked));
-            nodes.append(profileNode);
-        }
-        m_sites->addTopLevelItems(nodes);
+        showNodes(m_organizer.FormCreate());
     } catch (const AppError& e) {
         MessageBoxes::showError(this, e.message());
     }
     m_building = false;
     syncApply();
+}
+
+void TEngOrganizeForm::showNodes(const QList<EngineOrganizer::ProfileNode>& profiles,
+                                 const QStringList& selected)
+{
+    // The loader's own marks only show the catalogue: they are not the user's changes, so they
+    // do not run the check-mark rule.
+    const bool building = m_building;
+    m_building = true;
+    m_sites->clear();
+    QList<QTreeWidgetItem*> nodes;
+    QTreeWidgetItem* current = nullptr;
+    for (const EngineOrganizer::ProfileNode& profile : profiles) {
+        QTreeWidgetItem* profileNode = newNode(profile.name, false, false);
+        if (selected == QStringList{profile.name})
+            current = profileNode;
+        for (const EngineOrganizer::CategoryNode& category : profile.categories) {
+            QTreeWidgetItem* categoryNode = newNode(category.name, true, category.checked);
+            profileNode->addChild(categoryNode);
+            if (selected == QStringList{profile.name, category.name})
+                current = categoryNode;
+        }
+        nodes.append(profileNode);
+    }
+    m_sites->addTopLevelItems(nodes);
+    if (current) {
+        m_sites->setCurrentItem(current);
+        m_sites->scrollToItem(current);
+    }
+    m_building = building;
+}
+
+void TEngOrganizeForm::outsideChangeTaken()
+{
+    QStringList selected;
+    for (QTreeWidgetItem* node = selectedNode(); node; node = node->parent())
+        selected.prepend(node->text(0));
+    showNodes(m_organizer.treeNodes(), selected);
+    SitesChange();
+    if (m_statusMemo)
+        m_statusMemo(TDM::EnginesReloadedText);
 }
 
 QTreeWidgetItem* TEngOrganizeForm::selectedNode() const
@@ -262,14 +315,6 @@ void TEngOrganizeForm::fillTempList(const QList<EngineWorkList::Row>& rows)
     m_tempList->setUpdatesEnabled(true);
 }
 
-QStringList TEngOrganizeForm::tempListNames() const
-{
-    QStringList names;
-    for (int i = 0; i < m_tempList->topLevelItemCount(); ++i)
-        names << m_tempList->topLevelItem(i)->text(0);
-    return names;
-}
-
 void TEngOrganizeForm::SitesChecked(QTreeWidgetItem* node)
 {
     node->setData(0, OldCheckRole, isChecked(node));
@@ -278,13 +323,15 @@ void TEngOrganizeForm::SitesChecked(QTreeWidgetItem* node)
 }
 
 void TEngOrganizeForm::SitesEdited(QTreeWidgetItem* node, const QString& oldText,
-                                   const QString& newText)
+                                   const QString& typed)
 {
+    const QString newText = EntryText::cleaned(typed);
     const bool renamed = isCategory(node) ? m_organizer.renameCategory(oldText, newText)
                                           : m_organizer.renameProfile(oldText, newText);
     {
         const bool building = m_building;
         m_building = true;
+        node->setText(0, newText);
         node->setData(0, OldTextRole, newText);
         m_building = building;
     }
@@ -324,11 +371,11 @@ void TEngOrganizeForm::AddSubcatClick()
         return;
     QTreeWidgetItem* profileNode = isCategory(node) ? node->parent() : node;
     auto picker = std::make_unique<TEnginesForm>(
-        this, [this] { enableApply(); }, node->text(0), tempListNames(), m_organizer.EnginesList(),
-        QStringLiteral("addsubcat"));
+        this, [this] { enableApply(); }, node->text(0), profileNode->text(0),
+        m_organizer.EnginesList(), QStringLiteral("addsubcat"));
     if (picker->exec() != QDialog::Accepted)
         return;
-    const QString name = picker->Edit1()->text();
+    const QString name = EntryText::cleaned(picker->Edit1()->text());
     const QList<EngineWorkList::Row> picks = picker->picker().checkedRows();
     QTreeWidgetItem* category = newNode(name, true, true);
     m_building = true;
@@ -346,8 +393,8 @@ void TEngOrganizeForm::ModifyClick()
     if (!node || !isCategory(node))
         return;
     auto picker = std::make_unique<TEnginesForm>(
-        this, [this] { enableApply(); }, node->text(0), tempListNames(), m_organizer.EnginesList(),
-        QStringLiteral("modifycat"));
+        this, [this] { enableApply(); }, node->text(0), node->parent()->text(0),
+        m_organizer.EnginesList(), QStringLiteral("modifycat"));
     if (picker->exec() != QDialog::Accepted)
         return;
     const QList<EngineWorkList::Row> picks = picker->picker().checkedRows();
@@ -380,14 +427,17 @@ void TEngOrganizeForm::DeleteClick()
 
 void TEngOrganizeForm::ApplyBClick()
 {
-    guarded([this] { m_organizer.ApplyBClick(); });
+    guarded([this] {
+        if (m_organizer.ApplyBClick())
+            outsideChangeTaken();
+    });
     syncApply();
 }
 
 void TEngOrganizeForm::FlatButton6Click()
 {
     auto manager = std::make_unique<TEnginesForm>(
-        this, [this] { enableApply(); }, QString(), QStringList(), m_organizer.EnginesList(),
+        this, [this] { enableApply(); }, QString(), QString(), m_organizer.EnginesList(),
         QStringLiteral("sites"));
     manager->exec();
 }
@@ -395,7 +445,8 @@ void TEngOrganizeForm::FlatButton6Click()
 void TEngOrganizeForm::BitBtn3Click()
 {
     try {
-        m_organizer.okClicked();
+        if (m_organizer.okClicked())
+            outsideChangeTaken();
     } catch (const AppError& e) {
         syncApply();
         MessageBoxes::showError(this, e.message());

@@ -23,6 +23,9 @@ public:
     explicit TEngOrganizeForm(TDM& dm, QWidget* parent = nullptr);
 
     EngineOrganizer& organizer() { return m_organizer; }
+    // Where the dialog tells that Apply read engines.dat again for another program's change
+    // (the main window's status memo).
+    void setStatusMemo(std::function<void(const QString&)> memo) { m_statusMemo = std::move(memo); }
     QTreeWidget* Sites() const { return m_sites; }
     QTreeWidget* TempList() const { return m_tempList; }
     QPushButton* ApplyB() const { return m_applyB; }
@@ -53,13 +56,17 @@ public:
 private:
     void buildControls();
     void buildPopup();
+    // Fills the tree with the nodes, selecting the node of the texts given where it still is.
+    void showNodes(const QList<EngineOrganizer::ProfileNode>& profiles,
+                   const QStringList& selected = {});
+    // After an Apply that took in another program's changes: the tree shows them.
+    void outsideChangeTaken();
     QTreeWidgetItem* selectedNode() const;
     QTreeWidgetItem* newNode(const QString& text, bool category, bool checked);
     // Puts a node among its siblings in text order.
     void placeNode(QTreeWidgetItem* parent, QTreeWidgetItem* node);
     void nodeChanged(QTreeWidgetItem* node);
     void fillTempList(const QList<EngineWorkList::Row>& rows);
-    QStringList tempListNames() const;
     void enableApply();
     void syncApply();
     void guarded(const std::function<void()>& handler);
@@ -81,4 +88,5 @@ private:
     QAction* m_delete = nullptr;
     // True while the program itself fills or changes the tree.
     bool m_building = false;
+    std::function<void(const QString&)> m_statusMemo;
 };

@@ -1,5 +1,6 @@
 #include "editing/TEnginesForm.h"
 
+#include "editing/EntryTextValidator.h"
 #include "editing/TEngForm.h"
 #include "platform/ErrorGuard.h"
 #include "platform/MessageBoxes.h"
@@ -29,9 +30,9 @@ QPushButton* button(const QString& text, const char* objectName, QWidget* parent
 } // namespace
 
 TEnginesForm::TEnginesForm(QWidget* owner, std::function<void()> applyB,
-                           const QString& categoryName, const QStringList& categoryEngines,
+                           const QString& categoryName, const QString& categoryProfile,
                            EngineWorkList& working, const QString& mode)
-    : QDialog(owner), m_picker(working, std::move(applyB), categoryName, categoryEngines,
+    : QDialog(owner), m_picker(working, std::move(applyB), categoryName, categoryProfile,
                                EnginePicker::modeFromText(mode))
 {
     setObjectName(QStringLiteral("EnginesForm"));
@@ -48,6 +49,7 @@ TEnginesForm::TEnginesForm(QWidget* owner, std::function<void()> applyB,
     m_edit1 = new QLineEdit(m_picker.categoryName(), m_panel5);
     m_edit1->setObjectName(QStringLiteral("Edit1"));
     m_edit1->setAccessibleName(QStringLiteral("Subcategory"));
+    EntryTextValidator::attachTo(m_edit1);
     label1->setBuddy(m_edit1);
     top->addWidget(label1);
     top->addWidget(m_edit1, 1);
@@ -120,6 +122,8 @@ void TEnginesForm::fillList(int selected)
         const EngineWorkList::Row& row = rows.at(i);
         auto* item = new QTreeWidgetItem(QStringList{row.name, row.url, row.status});
         item->setData(NameColumn, Qt::UserRole, int(i));
+        // The address column is hidden; engines of one name are told apart by pointing at them.
+        item->setToolTip(NameColumn, row.url);
         Qt::ItemFlags flags = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
         if (m_picker.checkable()) {
             flags |= Qt::ItemIsUserCheckable;

@@ -19,10 +19,10 @@ class TEnginesForm : public QDialog
 {
     Q_OBJECT
 public:
-    // applyB: enables the organizer's Apply button; categoryEngines: the engine names of the
-    // category (its right pane); mode: "sites", "addsubcat" or "modifycat".
+    // applyB: enables the organizer's Apply button; categoryName, categoryProfile: the selected
+    // category, whose own engines "modifycat" ticks; mode: "sites", "addsubcat" or "modifycat".
     TEnginesForm(QWidget* owner, std::function<void()> applyB, const QString& categoryName,
-                 const QStringList& categoryEngines, EngineWorkList& working, const QString& mode);
+                 const QString& categoryProfile, EngineWorkList& working, const QString& mode);
 
     EnginePicker& picker() { return m_picker; }
     QWidget* Panel5() const { return m_panel5; }

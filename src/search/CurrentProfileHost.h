@@ -3,7 +3,8 @@
 #include <QString>
 
 // What the search pane needs from the window that owns the current profile: the profile every
-// search run uses, and the status bar panels that show it.
+// search run uses, the status bar panels that show it, and the status memo that tells what the
+// pane read again after another program changed the catalogue.
 class CurrentProfileHost
 {
 public:
@@ -12,4 +13,5 @@ public:
     virtual QString currentProfile() const = 0;
     virtual void setCurrentProfile(const QString& profile) = 0;
     virtual void setStatusText(int panel, const QString& text) = 0;
+    virtual void addStatusMemoLine(const QString& line) = 0;
 };

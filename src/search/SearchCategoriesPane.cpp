@@ -10,14 +10,19 @@
 #include "settings/SettingsStore.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QEvent>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <algorithm>
 #include <vector>
 
@@ -79,6 +84,43 @@ void sortRows(QList<QTreeWidgetItem*>& rows)
         sortRows(children);
         row->addChildren(children);
     }
+}
+
+// The texts of a row and its parents, from the top.
+QStringList pathOf(const QTreeWidgetItem* row)
+{
+    QStringList path;
+    for (; row; row = row->parent())
+        path.prepend(row->text(0));
+    return path;
+}
+
+QTreeWidgetItem* rowAt(QTreeWidget* tree, const QStringList& path)
+{
+    QTreeWidgetItem* parent = tree->invisibleRootItem();
+    for (const QString& text : path) {
+        QTreeWidgetItem* found = nullptr;
+        for (int i = 0; i < parent->childCount() && !found; ++i) {
+            if (parent->child(i)->text(0) == text)
+                found = parent->child(i);
+        }
+        if (!found)
+            return nullptr;
+        parent = found;
+    }
+    return parent;
+}
+
+// The engine names of one category of one profile, in catalogue order.
+QStringList engineNames(const MemTable& table, const QString& profile, const QString& category)
+{
+    QStringList names;
+    for (int row = 0; row < table.RecordCount(); ++row) {
+        if (table.AsString(row, EngineField::Profile) == profile &&
+            table.AsString(row, EngineField::Category) == category)
+            names << table.AsString(row, EngineField::Engine);
+    }
+    return names;
 }
 
 const char* const SitesStyle = R"(
@@ -191,7 +233,97 @@ void SearchCategoriesPane::connectHandlers()
 
 void SearchCategoriesPane::LoadEngineTree()
 {
+    // Also a missing file is watched for: its folder tells when it comes.
+    watchEnginesFile();
+    // Seen now, so that a file that cannot be read is reported here and not again when idle.
+    m_lastSeen = FileStamp::ofFile(TDM::EnginesFile());
     LoadEngineTree(m_sites, m_panelStatus);
+}
+
+void SearchCategoriesPane::reloadTree()
+{
+    QList<QStringList> expanded;
+    for (QTreeWidgetItemIterator it(m_sites); *it; ++it) {
+        if ((*it)->isExpanded())
+            expanded << pathOf(*it);
+    }
+    const QStringList current = pathOf(m_sites->currentItem());
+    LoadEngineTree();
+    m_expandingAll = true;
+    for (const QStringList& path : expanded) {
+        if (QTreeWidgetItem* row = rowAt(m_sites, path))
+            row->setExpanded(true);
+    }
+    m_expandingAll = false;
+    if (QTreeWidgetItem* row = current.isEmpty() ? nullptr : rowAt(m_sites, current))
+        m_sites->setCurrentItem(row);
+}
+
+void SearchCategoriesPane::outsideChangeReloaded()
+{
+    m_host.addStatusMemoLine(TDM::EnginesReloadedText);
+    // The row whose check led here must outlive its own change event.
+    QMetaObject::invokeMethod(
+        this, [this] { reportErrors([this] { reloadTree(); }); }, Qt::QueuedConnection);
+}
+
+void SearchCategoriesPane::watchEnginesFile()
+{
+    if (!m_watcher) {
+        m_watcher = new QFileSystemWatcher(this);
+        connect(m_watcher, &QFileSystemWatcher::fileChanged, this,
+                &SearchCategoriesPane::enginesFileTouched);
+        connect(m_watcher, &QFileSystemWatcher::directoryChanged, this,
+                &SearchCategoriesPane::enginesFileTouched);
+        m_recheck = new QTimer(this);
+        m_recheck->setSingleShot(true);
+        m_recheck->setInterval(250);
+        connect(m_recheck, &QTimer::timeout, this, &SearchCategoriesPane::checkEnginesFile);
+    }
+    const QString file = TDM::EnginesFile();
+    const QString folder = QFileInfo(file).absolutePath();
+    // Editors and sync tools replace the file by a rename, which ends the watch on the file
+    // itself; the folder's watch sees the new one come.
+    if (!m_watcher->directories().contains(folder)) {
+        if (!m_watcher->directories().isEmpty())
+            m_watcher->removePaths(m_watcher->directories());
+        m_watcher->addPath(folder);
+    }
+    if (!m_watcher->files().contains(file)) {
+        if (!m_watcher->files().isEmpty())
+            m_watcher->removePaths(m_watcher->files());
+        if (QFileInfo::exists(file))
+            m_watcher->addPath(file);
+    }
+}
+
+void SearchCategoriesPane::enginesFileTouched()
+{
+    watchEnginesFile();
+    m_recheck->start();
+}
+
+void SearchCategoriesPane::checkEnginesFile()
+{
+    if (!DM)
+        return;
+    // Not while the tree is being filled, a menu is open, or a dialog (the engine organizer,
+    // which rebuilds the tree when it closes) has the catalogue.
+    if (loading() || QApplication::activeModalWidget() || QApplication::activePopupWidget()) {
+        m_recheck->start();
+        return;
+    }
+    const FileStamp seen = FileStamp::ofFile(TDM::EnginesFile());
+    if (seen == m_lastSeen)
+        return;
+    m_lastSeen = seen;
+    // The program's own saves change the file too.
+    if (!DM->EnginesChangedOnDisk())
+        return;
+    reportErrors([this] {
+        reloadTree();
+        m_host.addStatusMemoLine(TDM::EnginesReloadedText);
+    });
 }
 
 void SearchCategoriesPane::LoadEngineTree(QTreeWidget* tree, QLabel* statusLine)
@@ -277,14 +409,24 @@ void SearchCategoriesPane::applyCheck(QTreeWidgetItem* row)
         engines.reserve(row->childCount());
         for (int i = 0; i < row->childCount(); ++i)
             engines << row->child(i)->text(0);
-        SetEnginesEnabled(DM->SearchEnginesT, profile, row->text(0), checked, engines);
-        DM->SaveEngines();
+        const QString category = row->text(0);
+        const bool reloaded = DM->ChangeEngines([&](MemTable& table, bool fromFile) {
+            // Read again, the category holds what the file gives it, also engines added there.
+            SetEnginesEnabled(table, profile, category, checked,
+                              fromFile ? engineNames(table, profile, category) : engines);
+        });
+        if (reloaded)
+            outsideChangeReloaded();
         break;
     }
     case EngineLevel: {
         QTreeWidgetItem* category = row->parent();
-        SetEngineEnabled(category->parent()->text(0), category->text(0), checked, row->text(0));
-        DM->SaveEngines();
+        const bool reloaded = DM->ChangeEngines([&](MemTable& table, bool) {
+            SetEngineEnabled(table, category->parent()->text(0), category->text(0), checked,
+                             row->text(0));
+        });
+        if (reloaded)
+            outsideChangeReloaded();
         if (category->childCount() == 1) {
             // The category of a single engine follows it; the busy mark keeps that change from
             // setting its engines again.

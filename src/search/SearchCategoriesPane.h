@@ -1,5 +1,7 @@
 #pragma once
 
+#include "catalogue/FileStamp.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -7,6 +9,8 @@
 
 class CurrentProfileHost;
 class QAction;
+class QFileSystemWatcher;
+class QTimer;
 class QComboBox;
 class QLabel;
 class QMenu;
@@ -47,7 +51,9 @@ public:
                          QObject* parent = nullptr);
 
     // Reloads the catalogue from engines.dat and rebuilds Sites with PanelStatus. A failing load
-    // raises its error before the tree or the status line change.
+    // raises its error before the tree or the status line change. From then on the pane watches
+    // engines.dat and, while the window is idle, rebuilds the tree when another program changes
+    // it, saying so in the status memo.
     void LoadEngineTree();
     // The loading routine with the engines as tree rows, for any tree; statusLine may be null.
     static void LoadEngineTree(QTreeWidget* tree, QLabel* statusLine);
@@ -99,6 +105,14 @@ private:
     void collapseSiblings(QTreeWidgetItem* expanded);
     void switchProfile(const QString& profile);
     void reportErrors(const std::function<void()>& handler);
+    // Rebuilds the tree from engines.dat, keeping the rows that were open and the selected one.
+    void reloadTree();
+    // After a change that had to read engines.dat again: the memo says so, and the tree shows
+    // the file once the check event that led here is over.
+    void outsideChangeReloaded();
+    void watchEnginesFile();
+    void enginesFileTouched();
+    void checkEnginesFile();
 
     QTreeWidget* m_sites;
     QLabel* m_panelStatus;
@@ -115,4 +129,11 @@ private:
     QAction* m_n12 = nullptr;
     QAction* m_switchToThisProfile1 = nullptr;
     bool m_expandingAll = false;
+    QFileSystemWatcher* m_watcher = nullptr;
+    // Lets a burst of changes (a new file, then its rename) settle before the file is read, and
+    // waits for a dialog to close.
+    QTimer* m_recheck = nullptr;
+    // The file as the last idle check found it, so that a file that cannot be read is reported
+    // once, not at every change in its folder.
+    FileStamp m_lastSeen;
 };

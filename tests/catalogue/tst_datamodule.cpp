@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstdio>
+
 namespace
 {
 
@@ -49,6 +51,9 @@ private Q_SLOTS:
     void firstSaveOfASessionKeepsThePreviousCatalogue();
     void noBackupWithoutAPreviousCatalogue();
     void backupFailureLeavesTheCatalogue();
+    void outsideChangeIsReadBeforeTheUsersChange_data();
+    void outsideChangeIsReadBeforeTheUsersChange();
+    void unreadableOutsideChangeIsNotOverwritten();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -246,6 +251,107 @@ void TestDataModule::backupFailureLeavesTheCatalogue()
              "Cannot create file " + path("engines.dat.bak") + ": Is a directory");
     QCOMPARE(readFile(path("engines.dat")), Catalogue);
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"engines.dat"});
+}
+
+namespace
+{
+const QByteArray Outside = "\"THE WEB\",\"General\",\"Three\",\"http://three/?q=+\",\"False\","
+                           "\"True\"\r\n";
+// The user's change: One is switched off.
+void switchOffOne(MemTable& table)
+{
+    for (int row = 0; row < table.RecordCount(); ++row) {
+        if (table.AsString(row, EngineField::Engine) == u"One") {
+            MemTable::Record record = table.RecordAt(row);
+            table.SetBoolean(record, EngineField::Enabled, false);
+            table.EditAndPost(row, std::move(record));
+        }
+    }
+}
+} // namespace
+
+void TestDataModule::outsideChangeIsReadBeforeTheUsersChange_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("reloaded");
+    QTest::addColumn<QByteArray>("written");
+    const QByteArray withThree =
+        "\"Profile\",\"Category\",\"Engine\",\"URL\",\"Private\",\"Enabled\",\r\n"
+        "\"THE WEB\",\"General\",\"One\",\"http://one/?q=+\",\"False\",\"False\",\r\n"
+        "\"THE WEB\",\"General\",\"Two\",\"http://two/?q=+\",\"False\",\"False\",\r\n"
+        "\"THE WEB\",\"General\",\"Three\",\"http://three/?q=+\",\"False\",\"True\"\r\n";
+    const QByteArray withoutThree =
+        "\"Profile\",\"Category\",\"Engine\",\"URL\",\"Private\",\"Enabled\",\r\n"
+        "\"THE WEB\",\"General\",\"One\",\"http://one/?q=+\",\"False\",\"False\",\r\n"
+        "\"THE WEB\",\"General\",\"Two\",\"http://two/?q=+\",\"False\",\"False\"\r\n";
+    // An editor appends to the file itself; a sync tool writes a new file and renames it.
+    QTest::newRow("appended") << "append" << true << withThree;
+    QTest::newRow("renamed over") << "rename" << true << withThree;
+    QTest::newRow("same bytes again") << "same" << false << withoutThree;
+    QTest::newRow("untouched") << "none" << false << withoutThree;
+    QTest::newRow("removed") << "remove" << false << withoutThree;
+}
+
+void TestDataModule::outsideChangeIsReadBeforeTheUsersChange()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, reloaded);
+    QFETCH(QByteArray, written);
+    writeFile(path("engines.dat"), Catalogue);
+    TDM dm;
+    dm.LoadEngines();
+    QVERIFY(!dm.EnginesChangedOnDisk());
+    QByteArray lastLine = Catalogue;
+    lastLine.insert(lastLine.size() - 2, ',');
+    if (how == u"append") {
+        QFile file(path("engines.dat"));
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(lastLine + Outside);
+    } else if (how == u"rename") {
+        writeFile(path("engines.new"), lastLine + Outside);
+        QCOMPARE(std::rename(QFile::encodeName(path("engines.new")).constData(),
+                             QFile::encodeName(path("engines.dat")).constData()),
+                 0);
+    } else if (how == u"same") {
+        writeFile(path("engines.dat"), Catalogue);
+    } else if (how == u"remove") {
+        QVERIFY(QFile::remove(path("engines.dat")));
+    }
+    QCOMPARE(dm.EnginesChangedOnDisk(), how == u"append" || how == u"rename" || how == u"remove");
+    bool sawReload = false;
+    QCOMPARE(dm.ChangeEngines([&](MemTable& table, bool r) {
+        sawReload = r;
+        switchOffOne(table);
+    }),
+             reloaded);
+    QCOMPARE(sawReload, reloaded);
+    QCOMPARE(readFile(path("engines.dat")), written);
+    QVERIFY(!dm.EnginesChangedOnDisk());
+    QCOMPARE(TDM::EnginesReloadedText,
+             "engines.dat was changed by another program and has been reloaded.");
+}
+
+void TestDataModule::unreadableOutsideChangeIsNotOverwritten()
+{
+    writeFile(path("engines.dat"), Catalogue);
+    TDM dm;
+    dm.LoadEngines();
+    const QByteArray broken = Header + "\"A\",\"B\",\"C\",\"http://c/?q=+\",\"False\",\"Yes\"\r\n";
+    writeFile(path("engines.dat"), broken);
+    bool changed = false;
+    QCOMPARE(message([&] { dm.ChangeEngines([&](MemTable&, bool) { changed = true; }); }),
+             "'Yes' is not a valid boolean value for field 'Enabled'");
+    QVERIFY(!changed);
+    QCOMPARE(readFile(path("engines.dat")), broken);
+    // The catalogue keeps what it held.
+    QCOMPARE(dm.SearchEnginesT.RecordCount(), 2);
+
+    // A catalogue read only in part is never written over the file it came from.
+    TDM partial;
+    QVERIFY(!message([&] { partial.LoadEngines(); }).isEmpty());
+    QCOMPARE(message([&] { partial.ChangeEngines([](MemTable&, bool) {}); }),
+             "'Yes' is not a valid boolean value for field 'Enabled'");
+    QCOMPARE(readFile(path("engines.dat")), broken);
 }
 
 QTEST_GUILESS_MAIN(TestDataModule)

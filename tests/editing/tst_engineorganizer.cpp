@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -72,6 +73,8 @@ private Q_SLOTS:
     void okAppliesPendingChanges();
     void okWithoutChangesWritesNothing();
     void readOnlyFolderKeepsApplyEnabled();
+    void applyKeepsAnOutsideChange_data();
+    void applyKeepsAnOutsideChange();
 
     void pickerModes_data();
     void pickerModes();
@@ -86,6 +89,10 @@ private Q_SLOTS:
     void modifyCategoryKeepsExactlyThePicks();
     void picksOfOneEngineFromSeveralProfilesLandOnce_data();
     void picksOfOneEngineFromSeveralProfilesLandOnce();
+    void modifyWithoutChangeKeepsTheCategory_data();
+    void modifyWithoutChangeKeepsTheCategory();
+    void entriesLoseControlCharacters_data();
+    void entriesLoseControlCharacters();
     void templateParts_data();
     void templateParts();
 
@@ -94,7 +101,7 @@ private:
     void load(const QStringList& records);
     // A picker on the working list; its changes count how often Apply was enabled.
     std::unique_ptr<EnginePicker> picker(const QString& mode, const QString& category = {},
-                                         const QStringList& categoryEngines = {});
+                                         const QString& profile = {});
     EngineOrganizer::Confirm answer(bool yes)
     {
         return [this, yes](const QString& caption, const QString& question) {
@@ -138,9 +145,8 @@ void tst_EngineOrganizer::load(const QStringList& records)
     m_org->FormCreate();
 }
 
-std::unique_ptr<EnginePicker> tst_EngineOrganizer::picker(const QString& mode,
-                                                          const QString& category,
-                                                          const QStringList& categoryEngines)
+std::unique_ptr<EnginePicker>
+tst_EngineOrganizer::picker(const QString& mode, const QString& category, const QString& profile)
 {
     return std::make_unique<EnginePicker>(
         m_org->EnginesList(),
@@ -148,7 +154,7 @@ std::unique_ptr<EnginePicker> tst_EngineOrganizer::picker(const QString& mode,
             ++m_applyEnables;
             m_org->enableApply();
         },
-        category, categoryEngines, EnginePicker::modeFromText(mode));
+        category, profile, EnginePicker::modeFromText(mode));
 }
 
 void tst_EngineOrganizer::treeShowsLastMarkOfEachCategory()
@@ -361,6 +367,71 @@ void tst_EngineOrganizer::readOnlyFolderKeepsApplyEnabled()
     QCOMPARE(readFile(enginesFile()), catalogueFile(TwoProfiles));
 }
 
+void tst_EngineOrganizer::applyKeepsAnOutsideChange_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QStringList>("outside");
+    QTest::addColumn<QStringList>("stored");
+    const QStringList base{"MUSIC|Shops|Disco|T", "MUSIC|Web|Tune|F", "THE WEB|News|Paper|F",
+                           "THE WEB|Web|Alpha|T"};
+    QTest::newRow("added outside, category cleared")
+        << "clear Web" << base + QStringList{"THE WEB|News|Extra|T"}
+        << QStringList{"MUSIC|Shops|Disco|T", "MUSIC|Web|Tune|F", "THE WEB|News|Paper|F",
+                       "THE WEB|News|Extra|T", "THE WEB|Web|Alpha|F"};
+    QTest::newRow("removed outside, category added")
+        << "add Mine"
+        << QStringList{"MUSIC|Web|Tune|F", "THE WEB|News|Paper|F", "THE WEB|Web|Alpha|T"}
+        << QStringList{"MUSIC|Web|Tune|F", "THE WEB|News|Paper|F", "THE WEB|Web|Alpha|T",
+                       "THE WEB|Mine|Paper|T"};
+    QTest::newRow("switched off outside, category renamed")
+        << "rename Shops"
+        << QStringList{"MUSIC|Shops|Disco|T", "MUSIC|Web|Tune|F", "THE WEB|News|Paper|F",
+                       "THE WEB|Web|Alpha|F"}
+        << QStringList{"MUSIC|Stores|Disco|T", "MUSIC|Web|Tune|F", "THE WEB|News|Paper|F",
+                       "THE WEB|Web|Alpha|F"};
+    QTest::newRow("added outside to the category the user changed")
+        << "modify Web" << base + QStringList{"THE WEB|Web|Beta|T"}
+        << QStringList{"MUSIC|Shops|Disco|T", "MUSIC|Web|Tune|F",    "THE WEB|News|Paper|F",
+                       "THE WEB|Web|Alpha|T", "THE WEB|Web|Paper|T", "THE WEB|Web|Beta|T"};
+}
+
+void tst_EngineOrganizer::applyKeepsAnOutsideChange()
+{
+    QFETCH(QString, change);
+    QFETCH(QStringList, outside);
+    QFETCH(QStringList, stored);
+    load(
+        {"MUSIC|Shops|Disco|T", "MUSIC|Web|Tune|F", "THE WEB|News|Paper|F", "THE WEB|Web|Alpha|T"});
+    const EngineWorkList::Row paper = m_org->categoryEngines("THE WEB", "News").at(0);
+    const EngineWorkList::Row alpha = m_org->categoryEngines("THE WEB", "Web").at(0);
+    if (change == u"clear Web")
+        m_org->SitesChecked("Web", false);
+    else if (change == u"add Mine")
+        m_org->addCategory("THE WEB", "Mine", {paper});
+    else if (change == u"rename Shops")
+        m_org->renameCategory("Shops", "Stores");
+    else
+        m_org->modifyCategory("THE WEB", "Web", {alpha, paper});
+    // A sync tool writes the file anew while the organizer is open.
+    writeFile(m_program->filePath("engines.new"), catalogueFile(outside));
+    QVERIFY(QFile::remove(enginesFile()));
+    QVERIFY(QFile::rename(m_program->filePath("engines.new"), enginesFile()));
+    QVERIFY(m_org->ApplyBClick());
+    QCOMPARE(readFile(enginesFile()), catalogueFile(stored));
+    QVERIFY(!m_org->applyEnabled());
+    // The tree shows the catalogue as written.
+    QStringList tree;
+    for (const EngineOrganizer::ProfileNode& profile : m_org->treeNodes()) {
+        for (const EngineOrganizer::CategoryNode& category : profile.categories)
+            tree << profile.name + u'/' + category.name;
+    }
+    QCOMPARE(tree.size(), QSet<QString>(tree.begin(), tree.end()).size());
+    // Apply again: nothing new on disk, the same file.
+    m_org->enableApply();
+    QVERIFY(!m_org->ApplyBClick());
+    QCOMPARE(readFile(enginesFile()), catalogueFile(stored));
+}
+
 void tst_EngineOrganizer::pickerModes_data()
 {
     QTest::addColumn<QString>("mode");
@@ -373,10 +444,10 @@ void tst_EngineOrganizer::pickerModes_data()
     QTest::newRow("addsubcat") << "addsubcat"
                                << "Add New Search Subcategory..." << true
                                << "New Search Subcategory" << QStringList{};
-    // Every row of a name in the category is checked, whatever its own category.
+    // The category's own rows are checked, not the rows of the same names elsewhere.
     QTest::newRow("modifycat") << "modifycat"
                                << "Modify Engines List In This Set..." << true << "Web"
-                               << QStringList{"Song", "Tune", "Tune"};
+                               << QStringList{"Song", "Tune"};
 }
 
 void tst_EngineOrganizer::pickerModes()
@@ -387,7 +458,7 @@ void tst_EngineOrganizer::pickerModes()
     QFETCH(QString, categoryName);
     QFETCH(QStringList, checked);
     load({"A|Web|Tune|T", "A|Web|Song|F", "B|Other|Tune|T", "B|Other|beta|T", "B|Other|Alpha|T"});
-    auto p = picker(mode, "Web", {"Tune", "Song"});
+    auto p = picker(mode, "Web", "A");
     QCOMPARE(p->caption(), caption);
     QCOMPARE(p->showsCategory(), showsCategory);
     QCOMPARE(p->checkable(), showsCategory);
@@ -527,12 +598,13 @@ void tst_EngineOrganizer::modifyCategoryKeepsExactlyThePicks()
 {
     load({"A|Web|Tune|T", "A|Web|Song|F", "A|Web|Gone|T", "B|Web|Song|T", "B|Other|Radio|T",
           "B|Other|Zeta|F"});
-    auto p = picker("modifycat", "Web", {"Tune", "Song", "Gone"});
+    auto p = picker("modifycat", "Web", "A");
     // Picker order is by name: Gone, Radio, Song (A), Song (B), Tune, Zeta.
     QCOMPARE(names(p->List()), QStringList({"Gone", "Radio", "Song", "Song", "Tune", "Zeta"}));
+    // The category's own rows come checked: profile B's Song is another row.
+    QCOMPARE(names(p->checkedRows()), QStringList({"Gone", "Song", "Tune"}));
     p->setChecked(0, false); // Gone out
     p->setChecked(1, true);  // Radio in
-    p->setChecked(3, false); // the second Song row out
     m_org->modifyCategory("A", "Web", p->checkedRows());
     QVERIFY(m_org->applyEnabled());
     // The category's rows are the checked picks in the picker's order; the engines it held keep
@@ -560,11 +632,9 @@ void tst_EngineOrganizer::picksOfOneEngineFromSeveralProfilesLandOnce()
     // Tune is the same engine in A and B; Song in B has another address than Song in A.
     load({"A|Web|Tune|T", "A|Web|Song|T", "B|Other|Tune|T",
           "B|Other|Song|http://other.example/?q=+|F|T"});
-    auto p = modify ? picker("modifycat", "Web", {"Tune", "Song"}) : picker("addsubcat");
-    if (!modify) {
-        for (int i = 0; i < p->List().size(); ++i)
-            p->setChecked(i, true);
-    }
+    auto p = modify ? picker("modifycat", "Web", "A") : picker("addsubcat");
+    for (int i = 0; i < p->List().size(); ++i)
+        p->setChecked(i, true);
     QCOMPARE(names(p->checkedRows()), QStringList({"Song", "Song", "Tune", "Tune"}));
     if (modify)
         m_org->modifyCategory("A", "Web", p->checkedRows());
@@ -576,6 +646,75 @@ void tst_EngineOrganizer::picksOfOneEngineFromSeveralProfilesLandOnce()
              QStringList({"A|" + category + "|Song|http://Song.example/?q=+|public|x",
                           "A|" + category + "|Song|http://other.example/?q=+|public|x",
                           "A|" + category + "|Tune|http://Tune.example/?q=+|public|x"}));
+}
+
+void tst_EngineOrganizer::modifyWithoutChangeKeepsTheCategory_data()
+{
+    QTest::addColumn<QStringList>("records");
+    QTest::addColumn<QStringList>("checked");
+    QTest::newRow("same name, other address, other category")
+        << QStringList{"DEVELOPER|Code|GitHub|https://github.com/search?q=+|F|T",
+                       "DEVELOPER|Code|Lab|T",
+                       "DEVELOPER|People|GitHub|https://github.com/search?type=users&q=+|F|F"}
+        << QStringList{"DEVELOPER|Code|GitHub|https://github.com/search?q=+|public|x",
+                       "DEVELOPER|Code|Lab|http://Lab.example/?q=+|public|x"};
+    QTest::newRow("same engine in another profile")
+        << QStringList{"DEVELOPER|Code|GitHub|https://github.com/search?q=+|F|T",
+                       "THE WEB|Code|GitHub|https://github.com/search?q=+|F|F",
+                       "THE WEB|Code|Lab|F"}
+        << QStringList{"DEVELOPER|Code|GitHub|https://github.com/search?q=+|public|x"};
+}
+
+void tst_EngineOrganizer::modifyWithoutChangeKeepsTheCategory()
+{
+    QFETCH(QStringList, records);
+    QFETCH(QStringList, checked);
+    load(records);
+    auto p = picker("modifycat", "Code", "DEVELOPER");
+    QCOMPARE(dumpRows(p->checkedRows()), checked);
+    // Ok with nothing changed, then Apply: the catalogue is as it was.
+    m_org->modifyCategory("DEVELOPER", "Code", p->checkedRows());
+    m_org->ApplyBClick();
+    QCOMPARE(readFile(enginesFile()), catalogueFile(records));
+}
+
+void tst_EngineOrganizer::entriesLoseControlCharacters_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QStringList>("stored");
+    QTest::newRow("new engine") << "new engine"
+                                << QStringList{"<Not defined>|<Not defined>|Evil Name|"
+                                               "http://evil/?q= + &x=1|T|F",
+                                               "THE WEB|Web|Alpha|T"};
+    QTest::newRow("modified engine")
+        << "modified engine" << QStringList{"THE WEB|Web|Evil Name|http://evil/?q= + &x=1|T|T"};
+    QTest::newRow("renamed category")
+        << "renamed category" << QStringList{"THE WEB|Evil Name|Alpha|T"};
+    QTest::newRow("renamed profile") << "renamed profile" << QStringList{"Evil Name|Web|Alpha|T"};
+    QTest::newRow("added category")
+        << "added category" << QStringList{"THE WEB|Web|Alpha|T", "THE WEB|Evil Name|Alpha|T"};
+}
+
+void tst_EngineOrganizer::entriesLoseControlCharacters()
+{
+    QFETCH(QString, entry);
+    QFETCH(QStringList, stored);
+    load({"THE WEB|Web|Alpha|T"});
+    // A name pasted with a line break, address parts with CR LF and a tab.
+    const QString name = QStringLiteral("Evil\nName");
+    if (entry == u"new engine") {
+        picker("sites")->newEngine(name, "http://evil/?q=\r\n", "\t&x=1");
+    } else if (entry == u"modified engine") {
+        picker("sites")->modifyEngine(0, name, "http://evil/?q=\r\n", "\t&x=1");
+    } else if (entry == u"renamed category") {
+        QVERIFY(m_org->renameCategory("Web", name));
+    } else if (entry == u"renamed profile") {
+        QVERIFY(m_org->renameProfile("THE WEB", name));
+    } else {
+        m_org->addCategory("THE WEB", name, m_org->categoryEngines("THE WEB", "Web"));
+    }
+    m_org->ApplyBClick();
+    QCOMPARE(readFile(enginesFile()), catalogueFile(stored));
 }
 
 void tst_EngineOrganizer::templateParts_data()

@@ -12,13 +12,16 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
+#include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
@@ -102,6 +105,11 @@ private Q_SLOTS:
     void newEngineInNewCategoryThroughTheDialogs();
     void managerCancelKeepsItsChanges();
     void modifyEnginesListLeavesExactlyTheChecked();
+    void applyTakesInAnOutsideChange();
+    void modifyEnginesListOkWithoutChange();
+    void pastedLineBreakBecomesASpace();
+    void longAddressStaysOnScreen_data();
+    void longAddressStaysOnScreen();
 
 private:
     QString enginesFile() const { return m_program->filePath(QStringLiteral("engines.dat")); }
@@ -436,7 +444,8 @@ void tst_OrganizerDialogs::modifyEnginesListLeavesExactlyTheChecked()
             QTreeWidgetItem* item = picker->List()->topLevelItem(i);
             checked << item->text(0) + (item->checkState(0) == Qt::Checked ? "+" : "-");
         }
-        QCOMPARE(checked, QStringList({"Radio-", "Song+", "Song+", "Tune+"}));
+        // Only the category's own Song is ticked, not profile B's of the same name.
+        QCOMPARE(checked, QStringList({"Radio-", "Song+", "Song-", "Tune+"}));
         row(picker->List(), "Radio")->setCheckState(0, Qt::Checked);
         row(picker->List(), "Tune")->setCheckState(0, Qt::Unchecked);
         row(picker->List(), "Song", 2)->setCheckState(0, Qt::Unchecked);
@@ -448,6 +457,146 @@ void tst_OrganizerDialogs::modifyEnginesListLeavesExactlyTheChecked()
     QTest::mouseClick(m_form->ApplyB(), Qt::LeftButton);
     QCOMPARE(readFile(enginesFile()),
              catalogueFile({"A|Web|Radio|T", "A|Web|Song|F", "B|Other|Radio|T", "B|Web|Song|T"}));
+}
+
+void tst_OrganizerDialogs::applyTakesInAnOutsideChange()
+{
+    open(TwoProfiles);
+    QStringList memo;
+    m_form->setStatusMemo([&memo](const QString& line) { memo << line; });
+    node(m_form->Sites(), "MUSIC", "Shops")->setCheckState(0, Qt::Unchecked);
+    // Another program writes a new engines.dat and renames it over the old one.
+    const QString fresh = m_program->filePath("engines.dat.new");
+    writeFile(fresh, catalogueFile(TwoProfiles + QStringList{"THE WEB|Extra|Gamma|T"}));
+    QVERIFY(QFile::remove(enginesFile()));
+    QVERIFY(QFile::rename(fresh, enginesFile()));
+    m_form->Sites()->setCurrentItem(node(m_form->Sites(), "THE WEB", "Web"));
+    QTest::mouseClick(m_form->ApplyB(), Qt::LeftButton);
+    QCOMPARE(readFile(enginesFile()),
+             catalogueFile({"MUSIC|Shops|Disco|F", "MUSIC|Web|Tune|F", "MUSIC|Web|Song|T",
+                            "THE WEB|News|Paper|F", "THE WEB|Web|Alpha|T", "THE WEB|Web|Beta|F",
+                            "THE WEB|Extra|Gamma|T"}));
+    QCOMPARE(memo,
+             QStringList{"engines.dat was changed by another program and has been reloaded."});
+    QCOMPARE(dumpTree(m_form->Sites()), QStringList({"MUSIC", "  Shops [ ]", "  Web [x]", "THE WEB",
+                                                     "  Extra [x]", "  News [ ]", "  Web [ ]"}));
+    QVERIFY(!m_form->ApplyB()->isEnabled());
+    // The selected category stays selected, its engines shown.
+    QCOMPARE(m_form->Sites()->currentItem(), node(m_form->Sites(), "THE WEB", "Web"));
+    QCOMPARE(column(m_form->TempList()), QStringList({"Alpha", "Beta"}));
+}
+
+void tst_OrganizerDialogs::modifyEnginesListOkWithoutChange()
+{
+    const QStringList records{
+        "DEVELOPER|Code|GitHub|https://github.com/search?q=+|F|T",
+        "DEVELOPER|People|GitHub|https://github.com/search?type=users&q=+|F|T",
+        "DEVELOPER|People|Hub|T"};
+    open(records);
+    m_form->Sites()->setCurrentItem(node(m_form->Sites(), "DEVELOPER", "Code"));
+    QStringList ticked;
+    whenModal<TEnginesForm>([&ticked](TEnginesForm* picker) {
+        for (int i = 0; i < picker->List()->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* item = picker->List()->topLevelItem(i);
+            if (item->checkState(0) == Qt::Checked)
+                ticked << item->text(0) + u' ' + item->toolTip(0);
+        }
+        picker->BitBtn3()->click();
+    });
+    m_form->Modify()->trigger();
+    QCOMPARE(ticked, QStringList{"GitHub https://github.com/search?q=+"});
+    QCOMPARE(column(m_form->TempList()), QStringList({"GitHub"}));
+    QTest::mouseClick(m_form->ApplyB(), Qt::LeftButton);
+    QCOMPARE(readFile(enginesFile()), catalogueFile(records));
+}
+
+void tst_OrganizerDialogs::pastedLineBreakBecomesASpace()
+{
+    QProcess xclip;
+    xclip.start("xclip", {"-selection", "clipboard"});
+    QVERIFY(xclip.waitForStarted());
+    xclip.write("Evil\nName");
+    xclip.closeWriteChannel();
+    QVERIFY(xclip.waitForFinished(10000));
+    QTRY_COMPARE(QGuiApplication::clipboard()->text(), "Evil\nName");
+
+    open({"THE WEB|News|Paper|T"});
+    // Pasted into the engine editor's name.
+    QString pasted;
+    whenModal<TEnginesForm>([this, &pasted](TEnginesForm* manager) {
+        whenModal<TEngForm>([this, &pasted](TEngForm* editor) {
+            activate(editor);
+            editor->Edit1()->setFocus();
+            editor->Edit1()->selectAll();
+            QTest::keyClick(editor->Edit1(), Qt::Key_V, Qt::ControlModifier);
+            pasted = editor->Edit1()->text();
+            editor->BitBtn3()->click();
+        });
+        manager->NewB()->click();
+        manager->BitBtn3()->click();
+    });
+    QTest::mouseClick(m_form->FlatButton6(), Qt::LeftButton);
+    QCOMPARE(pasted, "Evil Name");
+
+    // Pasted into a category's name in the tree.
+    activate(m_form.get());
+    QTreeWidget* sites = m_form->Sites();
+    sites->setFocus();
+    sites->setCurrentItem(node(sites, "THE WEB", "News"));
+    QTest::keyClick(sites, Qt::Key_F2);
+    QTRY_VERIFY(qobject_cast<QLineEdit*>(QApplication::focusWidget()));
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    editor->selectAll();
+    QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(editor->text(), "Evil Name");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_VERIFY(node(sites, "THE WEB", "Evil Name"));
+    QTest::mouseClick(m_form->ApplyB(), Qt::LeftButton);
+    QCOMPARE(readFile(enginesFile()),
+             catalogueFile({"<Not defined>|<Not defined>|Evil Name|"
+                            "http://www.example.com/search.cgi?query=+&maxhits=100&simple=1|T|F",
+                            "THE WEB|Evil Name|Paper|T"}));
+}
+
+void tst_OrganizerDialogs::longAddressStaysOnScreen_data()
+{
+    QTest::addColumn<bool>("typed");
+    QTest::newRow("filled before showing") << false;
+    QTest::newRow("typed while shown") << true;
+}
+
+void tst_OrganizerDialogs::longAddressStaysOnScreen()
+{
+    QFETCH(bool, typed);
+    // 333 characters: 40 of host and path, then 293 of parameters.
+    const QString address =
+        QStringLiteral("https://search.example.com/find.cgi?q=x&") + QString(293, u'p');
+    QCOMPARE(address.size(), 333);
+    TEngForm form;
+    if (!typed)
+        form.Edit2()->setText(address);
+    activate(&form);
+    if (typed) {
+        form.Edit2()->setFocus();
+        form.Edit2()->selectAll();
+        QTest::keyClicks(form.Edit2(), address);
+        QCOMPARE(form.Edit2()->text(), address);
+    }
+    QCOMPARE(form.Label5()->text(), address + "music+software&maxhits=100&simple=1");
+    const QRect screen = form.screen()->availableGeometry();
+    QVERIFY2(form.frameGeometry().width() <= screen.width(),
+             qPrintable(QString::number(form.frameGeometry().width())));
+    QVERIFY(form.frameGeometry().height() <= screen.height());
+    for (QWidget* button :
+         {static_cast<QWidget*>(form.BitBtn3()), static_cast<QWidget*>(form.BitBtn2())}) {
+        const QRect onScreen(button->mapToGlobal(QPoint(0, 0)), button->size());
+        QVERIFY2(screen.contains(onScreen), qPrintable(button->objectName()));
+    }
+    // The example is shown whole, wrapped, not cut off at the bottom.
+    QLabel* example = form.Label5();
+    QVERIFY(example->hasHeightForWidth());
+    QVERIFY(example->height() >= example->heightForWidth(example->width()));
+    QVERIFY(example->height() > 2 * example->fontMetrics().height());
 }
 
 int main(int argc, char** argv)

@@ -5,6 +5,7 @@
 #include "TestHttpServer.h"
 #include "app/TMainForm.h"
 #include "app/TavrilonApplication.h"
+#include "browser/StatusDisplay.h"
 #include "editing/CatalogueFixture.h"
 #include "editing/ModalDriver.h"
 #include "editing/TEngForm.h"
@@ -17,11 +18,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
+
+#include <cstdio>
 
 class tst_OrganizerEndToEnd : public QObject
 {
@@ -29,6 +33,7 @@ class tst_OrganizerEndToEnd : public QObject
 
 private Q_SLOTS:
     void addedEngineIsSearchedWithTheHotKey();
+    void outsideChangesReachTheRunningProgram();
 
 private:
     AppTestEnvironment m_env;
@@ -119,6 +124,68 @@ void tst_OrganizerEndToEnd::addedEngineIsSearchedWithTheHotKey()
     QProcess::execute("xdotool", {"keyup", "ctrl+shift+F12"});
     QVERIFY(arrived);
     QVERIFY(server.waitForRequest("/one?q=cats", 30000));
+    QCOMPARE(messages, QStringList());
+    MessageBoxes::setSink({});
+}
+
+void tst_OrganizerEndToEnd::outsideChangesReachTheRunningProgram()
+{
+    ProgramFolder::setOverride(m_env.freshProgramFolder());
+    m_env.writeProgramFile("engines.dat", catalogueFile({"THE WEB|General|one|T"}));
+    WriteSetting("HideInTray", "false");
+    QStringList messages;
+    MessageBoxes::setSink([&messages](const QString& m) { messages << m; });
+    // A sync tool writes a new file beside engines.dat and renames it over it.
+    auto syncTool = [this](const QByteArray& contents) {
+        m_env.writeProgramFile("engines.dat.sync", contents);
+        const QByteArray from = QFile::encodeName(m_env.programFile("engines.dat.sync"));
+        const QByteArray to = QFile::encodeName(m_env.programFile("engines.dat"));
+        QCOMPARE(std::rename(from.constData(), to.constData()), 0);
+    };
+    const QString reloaded =
+        QStringLiteral("engines.dat was changed by another program and has been reloaded.");
+
+    TavrilonApplication app;
+    app.start();
+    TMainForm* form = app.mainForm();
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    QTreeWidget* tree = form->Sites();
+    auto engines = [tree] {
+        QStringList paths;
+        for (int p = 0; p < tree->topLevelItemCount(); ++p) {
+            const QTreeWidgetItem* profile = tree->topLevelItem(p);
+            for (int c = 0; c < profile->childCount(); ++c) {
+                const QTreeWidgetItem* category = profile->child(c);
+                for (int e = 0; e < category->childCount(); ++e)
+                    paths << profile->text(0) + u'/' + category->text(0) + u'/' +
+                                 category->child(e)->text(0);
+            }
+        }
+        return paths;
+    };
+    QCOMPARE(engines(), QStringList{"THE WEB/General/one"});
+
+    // While the window is idle.
+    syncTool(catalogueFile({"THE WEB|General|one|T", "THE WEB|General|two|T"}));
+    QTRY_COMPARE(engines(), QStringList({"THE WEB/General/one", "THE WEB/General/two"}));
+    QCOMPARE(form->status()->statusMemoLines().count(reloaded), 1);
+
+    // While the organizer is open: its Apply keeps the outside engine and adds its own change.
+    whenModal<TEngOrganizeForm>([&syncTool](TEngOrganizeForm* organizer) {
+        syncTool(catalogueFile(
+            {"THE WEB|General|one|T", "THE WEB|General|two|T", "THE WEB|News|three|T"}));
+        QTreeWidgetItem* general = organizer->Sites()->topLevelItem(0)->child(0);
+        QCOMPARE(general->text(0), "General");
+        general->setCheckState(0, Qt::Unchecked);
+        organizer->BitBtn3()->click();
+    });
+    form->action("CustomizeSearch")->trigger();
+    QCOMPARE(
+        m_env.readProgramFile("engines.dat"),
+        catalogueFile({"THE WEB|General|one|F", "THE WEB|General|two|F", "THE WEB|News|three|T"}));
+    QCOMPARE(engines(),
+             QStringList({"THE WEB/General/one", "THE WEB/General/two", "THE WEB/News/three"}));
+    QCOMPARE(form->status()->statusMemoLines().count(reloaded), 2);
     QCOMPARE(messages, QStringList());
     MessageBoxes::setSink({});
 }

@@ -26,6 +26,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <clocale>
+#include <cstdio>
 #include <memory>
 
 namespace
@@ -103,8 +104,10 @@ public:
         profiles << name;
     }
     void setStatusText(int panel, const QString& text) override { panels[panel] = text; }
+    void addStatusMemoLine(const QString& line) override { memo << line; }
 
     QString profile = QStringLiteral("THE WEB");
+    QStringList memo;
     QStringList profiles;
     QMap<int, QString> panels;
 };
@@ -187,8 +190,16 @@ private Q_SLOTS:
     void doubleClickStartsNewSearch_data();
     void doubleClickStartsNewSearch();
     void look();
+    void outsideChangeThenTickKeepsBoth_data();
+    void outsideChangeThenTickKeepsBoth();
+    void idleOutsideChangeReloadsTheTree_data();
+    void idleOutsideChangeReloadsTheTree();
+    void unreadableOutsideChangeIsNeverWrittenOver();
 
 private:
+    // Another program changes engines.dat: "append" adds a line to the file in place, "rename"
+    // writes a new file and renames it over the old one, as sync tools do.
+    void changeFromOutside(const QString& how, const QByteArray& contents);
     QString enginesFile() const { return m_program->filePath(QStringLiteral("engines.dat")); }
     void load(const QStringList& records);
     QPoint rowCenter(const QString& path);
@@ -850,6 +861,127 @@ void tst_EngineTree::look()
              QColor(0, 86, 149).rgb());
     QCOMPARE(pixel({selected.right() - 2, selected.center().y()}), QColor(255, 0, 128).rgb());
     QCOMPARE(tree.palette().color(QPalette::Text), QColor(Qt::white));
+}
+
+void tst_EngineTree::changeFromOutside(const QString& how, const QByteArray& contents)
+{
+    if (how == u"append") {
+        QFile file(enginesFile());
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(contents);
+    } else {
+        const QString fresh = m_program->filePath(QStringLiteral("engines.dat.sync"));
+        writeFile(fresh, contents);
+        // rename(2) replaces the old file in one step, as sync tools do.
+        QCOMPARE(std::rename(QFile::encodeName(fresh).constData(),
+                             QFile::encodeName(enginesFile()).constData()),
+                 0);
+    }
+}
+
+void tst_EngineTree::outsideChangeThenTickKeepsBoth_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("row");
+    QTest::addColumn<QStringList>("saved");
+    const QStringList engineTicked{"ALPHA|News|Solo|T", "ALPHA|Web|One|T", "ALPHA|Web|Two|F",
+                                   "ALPHA|Web|Outside|T"};
+    // Read again, the category holds the outside engine too, and clears it with the others.
+    const QStringList categoryCleared{"ALPHA|News|Solo|T", "ALPHA|Web|One|F", "ALPHA|Web|Two|F",
+                                      "ALPHA|Web|Outside|F"};
+    QTest::newRow("appended, engine") << "append"
+                                      << "ALPHA/Web/Two" << engineTicked;
+    QTest::newRow("renamed over, engine") << "rename"
+                                          << "ALPHA/Web/Two" << engineTicked;
+    QTest::newRow("appended, category") << "append"
+                                        << "ALPHA/Web" << categoryCleared;
+    QTest::newRow("renamed over, category") << "rename"
+                                            << "ALPHA/Web" << categoryCleared;
+}
+
+void tst_EngineTree::outsideChangeThenTickKeepsBoth()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, row);
+    QFETCH(QStringList, saved);
+    const QStringList records{"ALPHA|News|Solo|T", "ALPHA|Web|One|T", "ALPHA|Web|Two|T"};
+    load(records);
+    changeFromOutside(how, catalogueFile(records + QStringList{"ALPHA|Web|Outside|T"}));
+    QTreeWidgetItem* item = findRow(*m_w->sites, row);
+    QVERIFY(item);
+    // The engine is cleared; the category is cleared, its mark showing its last engine's.
+    item->setCheckState(0, Qt::Unchecked);
+    QCOMPARE(readFile(enginesFile()), catalogueFile(saved));
+    QCOMPARE(m_w->host.memo,
+             QStringList{"engines.dat was changed by another program and has been reloaded."});
+    QTRY_VERIFY(findRow(*m_w->sites, "ALPHA/Web/Outside"));
+    QCOMPARE(m_w->panelStatus->text(), "4 engines.");
+    // The next tick finds nothing new: the file is what the program wrote.
+    findRow(*m_w->sites, "ALPHA/News/Solo")->setCheckState(0, Qt::Unchecked);
+    QStringList next = saved;
+    next[0] = "ALPHA|News|Solo|F";
+    QCOMPARE(readFile(enginesFile()), catalogueFile(next));
+    QCOMPARE(m_w->host.memo.size(), 1);
+}
+
+void tst_EngineTree::idleOutsideChangeReloadsTheTree_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("appended") << "append";
+    QTest::newRow("renamed over") << "rename";
+}
+
+void tst_EngineTree::idleOutsideChangeReloadsTheTree()
+{
+    QFETCH(QString, how);
+    const QStringList records{"ALPHA|News|Solo|T", "ALPHA|Web|One|T", "BETA|Web|Two|F"};
+    load(records);
+    m_w->pane->ExpandAll1Click();
+    m_w->sites->setCurrentItem(findRow(*m_w->sites, "BETA/Web/Two"));
+    const QByteArray outside = catalogueFile(records + QStringList{"GAMMA|New|Three|T"});
+    changeFromOutside(how, outside);
+    QTRY_COMPARE(m_w->panelStatus->text(), "4 engines.");
+    QCOMPARE(dumpTree(*m_w->sites),
+             QStringList({"ALPHA", "  News [x]", "    Solo [x]", "  Web [x]", "    One [x]", "BETA",
+                          "  Web [ ]", "    Two [ ]", "GAMMA", "  New [x]", "    Three [x]"}));
+    QCOMPARE(m_w->host.memo,
+             QStringList{"engines.dat was changed by another program and has been reloaded."});
+    // The open rows and the selected one stay as they were.
+    QVERIFY(findRow(*m_w->sites, "ALPHA/Web")->isExpanded());
+    QCOMPARE(m_w->sites->currentItem(), findRow(*m_w->sites, "BETA/Web/Two"));
+    // Reading is all: the file stays as the other program wrote it.
+    QCOMPARE(readFile(enginesFile()), outside);
+    // What was read is now the catalogue: a tick writes it without reading it again.
+    findRow(*m_w->sites, "GAMMA/New/Three")->setCheckState(0, Qt::Unchecked);
+    QCOMPARE(readFile(enginesFile()), catalogueFile(records + QStringList{"GAMMA|New|Three|F"}));
+    QCOMPARE(m_w->host.memo.size(), 1);
+}
+
+void tst_EngineTree::unreadableOutsideChangeIsNeverWrittenOver()
+{
+    const QStringList records{"ALPHA|Web|One|T", "ALPHA|Web|Two|T"};
+    load(records);
+    const QStringList tree = dumpTree(*m_w->sites);
+    // Another program writes a line the catalogue cannot read.
+    const QByteArray broken = catalogueFile(records) +
+                              "\"ALPHA\",\"Web\",\"Three\",\"http://three/?q=+\",\"False\","
+                              "\"Yes\"\r\n";
+    changeFromOutside("rename", broken);
+    const QString error = "'Yes' is not a valid boolean value for field 'Enabled'";
+    QTRY_COMPARE(m_messages, QStringList{error});
+    QCOMPARE(dumpTree(*m_w->sites), tree);
+    // A tick is refused with the same message rather than written over the file.
+    m_messages.clear();
+    findRow(*m_w->sites, "ALPHA/Web/Two")->setCheckState(0, Qt::Unchecked);
+    QCOMPARE(m_messages, QStringList{error});
+    m_messages.clear();
+    QCOMPARE(readFile(enginesFile()), broken);
+    QVERIFY(m_w->host.memo.isEmpty());
+    // Mended outside, the file is read again.
+    changeFromOutside("rename", catalogueFile(records + QStringList{"ALPHA|Web|Three|F"}));
+    QTRY_COMPARE(m_w->panelStatus->text(), "3 engines.");
+    QVERIFY(findRow(*m_w->sites, "ALPHA/Web/Three"));
+    QCOMPARE(m_messages, QStringList());
 }
 
 int main(int argc, char** argv)
