@@ -12,6 +12,7 @@
 #include <QQuickWidget>
 #include <QTabBar>
 #include <QTimer>
+#include <QWebEngineView>
 
 namespace
 {
@@ -63,12 +64,25 @@ SlotPool::SlotPool(RunAccounting& accounting, QWidget* parent)
         browser->setObjectName(QStringLiteral("W%1").arg(slot));
         m_captions[slot - 1] = QStringLiteral("TabSheet%1").arg(slot);
         addTab(browser, m_captions[slot - 1]);
+        auto* timeout = new QTimer(this);
+        timeout->setSingleShot(true);
+        m_timeouts[slot - 1] = timeout;
+        connect(timeout, &QTimer::timeout, this, [this, slot] {
+            ErrorGuard::run(window(), [this, slot] { pageTimedOut(slot); });
+        });
         connect(browser, &WebBrowser::navigateComplete, this, [this, slot] {
+            m_timeouts[slot - 1]->stop();
             ErrorGuard::run(window(), [this, slot] { WNavigateComplete(slot); });
         });
         connect(browser, &WebBrowser::statusTextChange, this, &SlotPool::statusTextChange);
-        connect(browser, &WebBrowser::navigateStopped, this,
-                [this, slot] { m_accounting.pageStopped(slot); });
+        connect(browser, &WebBrowser::navigateStopped, this, [this, slot] {
+            m_timeouts[slot - 1]->stop();
+            ErrorGuard::run(window(), [this, slot] {
+                m_accounting.pageStopped(slot, m_stopReason[slot - 1]);
+            });
+        });
+        connect(browser, &WebBrowser::titleChange, this,
+                [this, slot](const QString& title) { titleChanged(slot, title); });
         connect(browser, &WebBrowser::addressChange, this, [this, slot] { updateToolTip(slot); });
         connect(browser, &WebBrowser::newWindowRequested, this, &SlotPool::linkToNewTab);
     }
@@ -106,12 +120,52 @@ void SlotPool::OpenInSlot(const QString& address, const QString& caption)
         // A tab text takes "&" for a mnemonic; captions are shown as given.
         setTabText(index, QString(caption).replace(u'&', QStringLiteral("&&")));
         setTabVisible(index, true);
+        m_showsTitle[index] = false;
         m_accounting.slotOpened(slot, caption);
         setTabImage(slot, 0);
         navigateSlot(slot, address);
+        startTimeout(slot);
     } catch (...) {
         m_reportError(QStringLiteral("Cannot open search engine."));
     }
+}
+
+void SlotPool::startTimeout(int slot)
+{
+    const int seconds = RunAccounting::pageTimeoutSeconds();
+    m_timeoutSeconds[slot - 1] = seconds;
+    if (seconds > 0)
+        m_timeouts[slot - 1]->start(std::chrono::seconds(seconds));
+    else
+        m_timeouts[slot - 1]->stop();
+}
+
+void SlotPool::pageTimedOut(int slot)
+{
+    if (!m_accounting.awaitingPage(slot))
+        return;
+    m_stopReason[slot - 1] = PageFailure::timedOut(m_timeoutSeconds[slot - 1]);
+    browser(slot)->Stop();
+    m_stopReason[slot - 1].clear();
+}
+
+void SlotPool::showTitleInTab(int slot)
+{
+    if (!validSlot(slot))
+        return;
+    m_showsTitle[slot - 1] = true;
+}
+
+void SlotPool::titleChanged(int slot, const QString& title)
+{
+    if (!m_showsTitle[slot - 1] || title.isEmpty())
+        return;
+    // Only the page asked for names the tab, not the one it replaces; a page without a title of
+    // its own is offered under its address, which the caption already says.
+    const QWebEngineView* view = browser(slot)->view();
+    if (!view || view->url() != slotAddress(slot) || title == view->url().toString())
+        return;
+    setTabText(slot - 1, QString(title).replace(u'&', QStringLiteral("&&")));
 }
 
 void SlotPool::prepareSlots()
@@ -264,6 +318,7 @@ void SlotPool::showNeighbourTab(int step)
 void SlotPool::closeSlot(int slot)
 {
     setTabVisible(slot - 1, false);
+    m_timeouts[slot - 1]->stop();
     // The page leaves the run before its browser is stopped, so a stop that reports a finished
     // navigation cannot count it.
     m_accounting.closeSlot(slot);

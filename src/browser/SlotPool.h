@@ -7,6 +7,8 @@
 #include <array>
 #include <functional>
 
+class QTimer;
+
 class WebBrowser;
 
 // PageControl1: the 30 browser slots of the main window. Slot N is the tab at position N - 1 with
@@ -58,6 +60,9 @@ public:
     void showNeighbourTab(int step);
     // The address of the page in the slot (shown or on its way); empty before its first page.
     QUrl slotAddress(int slot) const;
+    // The slot holds a single page: once it has a title, its tab shows that instead of the
+    // caption. The next opening of the slot ends this.
+    void showTitleInTab(int slot);
 
     // Gets every slot's browser ready for its first page, one slot per turn of the event loop, so
     // that a search opens all its pages at once instead of paying for 30 new views first.
@@ -84,6 +89,10 @@ private:
     void WNavigateComplete(int slot);
     void closeSlot(int slot);
     void prepareFrom(int slot);
+    // A page that has not arrived in the time "PageTimeout" allows is stopped as timed out.
+    void startTimeout(int slot);
+    void pageTimedOut(int slot);
+    void titleChanged(int slot, const QString& title);
     void updateToolTip(int slot);
     static bool validSlot(int slot) { return slot >= 1 && slot <= SlotCount; }
 
@@ -91,5 +100,10 @@ private:
     QIcon m_images[3]; // ImageList2: loading, finished, failed
     std::array<QString, SlotCount> m_captions;
     std::array<int, SlotCount> m_imageIndex;
+    std::array<QTimer*, SlotCount> m_timeouts{};
+    std::array<int, SlotCount> m_timeoutSeconds{};
+    // Why the slot's browser is being stopped, when not by the user.
+    std::array<QString, SlotCount> m_stopReason;
+    std::array<bool, SlotCount> m_showsTitle{};
     std::function<void(const QString&)> m_reportError;
 };
