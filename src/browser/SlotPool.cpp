@@ -67,9 +67,8 @@ SlotPool::SlotPool(RunAccounting& accounting, QWidget* parent)
         auto* timeout = new QTimer(this);
         timeout->setSingleShot(true);
         m_timeouts[slot - 1] = timeout;
-        connect(timeout, &QTimer::timeout, this, [this, slot] {
-            ErrorGuard::run(window(), [this, slot] { pageTimedOut(slot); });
-        });
+        connect(timeout, &QTimer::timeout, this,
+                [this, slot] { ErrorGuard::run(window(), [this, slot] { pageTimedOut(slot); }); });
         connect(browser, &WebBrowser::navigateComplete, this, [this, slot] {
             m_timeouts[slot - 1]->stop();
             ErrorGuard::run(window(), [this, slot] { WNavigateComplete(slot); });
@@ -77,9 +76,8 @@ SlotPool::SlotPool(RunAccounting& accounting, QWidget* parent)
         connect(browser, &WebBrowser::statusTextChange, this, &SlotPool::statusTextChange);
         connect(browser, &WebBrowser::navigateStopped, this, [this, slot] {
             m_timeouts[slot - 1]->stop();
-            ErrorGuard::run(window(), [this, slot] {
-                m_accounting.pageStopped(slot, m_stopReason[slot - 1]);
-            });
+            ErrorGuard::run(
+                window(), [this, slot] { m_accounting.pageStopped(slot, m_stopReason[slot - 1]); });
         });
         connect(browser, &WebBrowser::titleChange, this,
                 [this, slot](const QString& title) { titleChanged(slot, title); });

@@ -715,8 +715,10 @@ void tst_RunAccounting::stoppedPageIsDoneAndNamed_data()
 {
     QTest::addColumn<QString>("reason");
     QTest::addColumn<QString>("named");
-    QTest::newRow("stopped by the user") << "" << "stopped";
-    QTest::newRow("timed out") << "timed out after 30 s" << "timed out after 30 s";
+    QTest::newRow("stopped by the user") << ""
+                                         << "stopped";
+    QTest::newRow("timed out") << "timed out after 30 s"
+                               << "timed out after 30 s";
 }
 
 void tst_RunAccounting::stoppedPageIsDoneAndNamed()

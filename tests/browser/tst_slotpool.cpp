@@ -503,8 +503,8 @@ void tst_SlotPool::stoppedOrLatePageCompletesTheRun()
     QCOMPARE(m_sound.played.size(), 1);
     QCOMPARE(w.pool->tabImage(1), 2);
     QCOMPARE(w.accounting.failure(1), reason);
-    QCOMPARE(w.pool->tabToolTip(0), "Engine 1\n" + m_server->urlText(QStringLiteral("/hang?q=x")) +
-                                        "\nFailed: " + reason);
+    QCOMPARE(w.pool->tabToolTip(0),
+             "Engine 1\n" + m_server->urlText(QStringLiteral("/hang?q=x")) + "\nFailed: " + reason);
     for (int slot = 2; slot <= 5; ++slot)
         QCOMPARE(w.pool->tabImage(slot), 1);
     // The engine's own "Stopped" may come in above the summary.

@@ -97,13 +97,14 @@ void TestSettings::everyKeyIsInTheDefaultsTable()
     QStringList names;
     for (const SettingKey& key : Setting::All)
         names << key.name;
-    QCOMPARE(names,
-             (QStringList{"HideInTray", "OpenMax", "StayTop", "QuickSearchBar", "SearchCategories",
-                          "EnableSounds", "SearchCompWave", "SetCompWave", "SetLaunch", "SetName",
-                          "AutoStart", "AutoUpdates", "StartWith", "Default Profile",
-                          "CounterServer", "SiteIsolation", "WindowGeometry", "WindowMaximized",
-                          "Splitter1Sizes", "PaneSplitterSizes", "FirstStartMessageShown",
-                          "PageTimeout"}));
+    QCOMPARE(names, (QStringList{"HideInTray",     "OpenMax",           "StayTop",
+                                 "QuickSearchBar", "SearchCategories",  "EnableSounds",
+                                 "SearchCompWave", "SetCompWave",       "SetLaunch",
+                                 "SetName",        "AutoStart",         "AutoUpdates",
+                                 "StartWith",      "Default Profile",   "CounterServer",
+                                 "SiteIsolation",  "WindowGeometry",    "WindowMaximized",
+                                 "Splitter1Sizes", "PaneSplitterSizes", "FirstStartMessageShown",
+                                 "PageTimeout"}));
 }
 
 void TestSettings::literalsCompareExactly_data()
