@@ -3,6 +3,7 @@
 #include "browser/PageFailure.h"
 #include "browser/RunAccounting.h"
 #include "browser/WebBrowser.h"
+#include "browser/WrappingTabBar.h"
 #include "platform/ErrorGuard.h"
 #include "platform/MessageBoxes.h"
 
@@ -48,11 +49,13 @@ QIcon drawTabImage(int index)
 } // namespace
 
 SlotPool::SlotPool(RunAccounting& accounting, QWidget* parent)
-    : QTabWidget(parent), m_accounting(accounting)
+    : QTabWidget(parent), m_accounting(accounting), m_tabBar(new WrappingTabBar(this))
 {
     setObjectName(QStringLiteral("PageControl1"));
+    // Multi-line tabs: all 30 stay in view, on as many rows as they need.
+    setTabBar(m_tabBar);
     setDocumentMode(true);
-    setUsesScrollButtons(true);
+    setUsesScrollButtons(false);
     setElideMode(Qt::ElideNone);
     m_imageIndex.fill(-1);
     for (int index = 0; index < 3; ++index)
@@ -260,8 +263,13 @@ void SlotPool::activateCaption(const QString& caption)
 int SlotPool::slotAt(const QPoint& pos) const
 {
     // Hidden tabs take no room in the tab bar, so the answer is always a visible tab.
-    const int index = tabBar()->tabAt(tabBar()->mapFrom(this, pos));
+    const int index = m_tabBar->rowTabAt(m_tabBar->mapFrom(this, pos));
     return index >= 0 && isTabVisible(index) ? index + 1 : 0;
+}
+
+QRect SlotPool::slotTabRect(int slot) const
+{
+    return validSlot(slot) ? m_tabBar->rowTabRect(slot - 1) : QRect();
 }
 
 void SlotPool::CloseAll()

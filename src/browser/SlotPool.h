@@ -8,6 +8,7 @@
 #include <functional>
 
 class QTimer;
+class WrappingTabBar;
 
 class WebBrowser;
 
@@ -47,6 +48,9 @@ public:
     void activateCaption(const QString& caption);
     // The visible tab under a point in the pool's coordinates, or 0.
     int slotAt(const QPoint& pos) const;
+    // Where the slot's tab lies in the tab bar (its rows wrap), or an empty rectangle when the
+    // tab is hidden.
+    QRect slotTabRect(int slot) const;
 
     // Close All: hides the pool and every tab. Loading pages go on loading out of sight.
     void CloseAll();
@@ -97,6 +101,7 @@ private:
     static bool validSlot(int slot) { return slot >= 1 && slot <= SlotCount; }
 
     RunAccounting& m_accounting;
+    WrappingTabBar* m_tabBar;
     QIcon m_images[3]; // ImageList2: loading, finished, failed
     std::array<QString, SlotCount> m_captions;
     std::array<int, SlotCount> m_imageIndex;

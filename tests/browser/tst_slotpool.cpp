@@ -110,8 +110,7 @@ public:
 
     void rightClickSlot(int slot)
     {
-        QTabBar* bar = pool->tabBar();
-        QTest::mouseClick(bar, Qt::RightButton, {}, bar->tabRect(slot - 1).center());
+        QTest::mouseClick(pool->tabBar(), Qt::RightButton, {}, pool->slotTabRect(slot).center());
     }
 
     RunAccounting accounting{*this};
@@ -601,8 +600,8 @@ void tst_SlotPool::rightClickClosesTheTabUnderTheCursor()
     // Tabs 1, 3 and 5 are left; the third of them is slot 5.
     QCOMPARE(w.pool->visibleTabCount(), 3);
     QTabBar* bar = w.pool->tabBar();
-    const QRect third = bar->tabRect(4);
-    QVERIFY(third.left() > bar->tabRect(2).left());
+    const QRect third = w.pool->slotTabRect(5);
+    QVERIFY(third.left() > w.pool->slotTabRect(3).left());
     QCOMPARE(w.pool->slotAt(bar->mapTo(w.pool, third.center())), 5);
     QTest::mouseClick(bar, Qt::RightButton, {}, third.center());
     QVERIFY(!w.pool->isSlotVisible(5));
@@ -613,7 +612,7 @@ void tst_SlotPool::rightClickClosesTheTabUnderTheCursor()
     // Right-clicking beside the tabs closes nothing; the left button closes nothing either.
     const QPoint besideTabs(w.pool->width() - 5, bar->height() / 2);
     QTest::mouseClick(w.pool, Qt::RightButton, {}, besideTabs);
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
+    QTest::mouseClick(bar, Qt::LeftButton, {}, w.pool->slotTabRect(1).center());
     QCOMPARE(w.pool->visibleTabCount(), 2);
     QCOMPARE(w.shows, 0);
 
