@@ -8,9 +8,8 @@
 #include <functional>
 
 class QTimer;
-class WrappingTabBar;
-
 class WebBrowser;
+class WrappingTabBar;
 
 // PageControl1: the 30 browser slots of the main window. Slot N is the tab at position N - 1 with
 // the browser WN; the tabs and browsers exist for the pool's whole life, and a hidden tab keeps
