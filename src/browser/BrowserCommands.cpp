@@ -118,8 +118,9 @@ void BrowserCommands::GoForwardExecute()
 
 void BrowserCommands::openSinglePage(const QString& address)
 {
-    m_accounting.beginSinglePage(m_pool.activeSlot(), address);
+    const int slot = m_accounting.beginSinglePage(m_pool.activeSlot(), address);
     m_pool.OpenInSlot(address, address);
+    m_pool.showTitleInTab(slot);
     m_pool.show();
 }
 
@@ -186,6 +187,7 @@ void BrowserCommands::openLinkInNewTab(const QUrl& url)
         m_accounting.reportNoFreeSlot();
     } else {
         m_pool.OpenInSlot(address, address);
+        m_pool.showTitleInTab(slot);
         m_pool.show();
     }
     m_accounting.endSinglePage();

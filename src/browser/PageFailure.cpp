@@ -23,6 +23,11 @@ QString PageFailure::stopped()
     return QStringLiteral("stopped");
 }
 
+QString PageFailure::timedOut(int seconds)
+{
+    return QStringLiteral("timed out after %1 s").arg(seconds);
+}
+
 QString PageFailure::toolTip(const QString& caption, const QString& address, const QString& failure)
 {
     QString tip = caption;

@@ -15,6 +15,8 @@ public:
     static QString networkError(const QString& engineName, int code);
     // A page the user stopped before it had arrived.
     static QString stopped();
+    // A page stopped because it had not arrived after the given seconds.
+    static QString timedOut(int seconds);
 
     // A tab's tool tip: its name, then its address, then why its page failed (when it did).
     static QString toolTip(const QString& caption, const QString& address, const QString& failure);

@@ -46,6 +46,7 @@ void RunAccounting::startRun(const QString& kind)
     m_expected = 0;
     m_opened = 0;
     m_notOpened.clear();
+    m_singlePageSlot = 0;
 }
 
 int RunAccounting::addPage()
@@ -92,6 +93,7 @@ int RunAccounting::beginSinglePage(int activeSlot, const QString& address)
         m_expected = 1;
         // The page is a run of its own: only it can fail in it.
         m_inRun.fill(false);
+        m_singlePageSlot = slot;
     }
     m_view.setTrayHint(QStringLiteral("Tavrilon-Opening ") + address);
     return slot;
@@ -134,7 +136,16 @@ void RunAccounting::NavigateComplete(int slot, const QString& failure)
 {
     if (!validSlot(slot))
         return;
-    const bool counted = m_expected >= slot && m_awaiting[slot];
+    const bool counted = counts(slot);
+    if (!counted && m_awaiting[slot] && slot == m_singlePageSlot && failure.isEmpty()) {
+        // A single page opened beside other tabs is beyond the count of 1, yet its tab still
+        // shows that it arrived.
+        m_awaiting[slot] = false;
+        m_failure[slot].clear();
+        m_tabImage[slot] = 1;
+        m_view.setTabImage(slot, 1);
+        return;
+    }
     if (!failure.isEmpty()) {
         m_failure[slot] = failure;
         if (!counted)
@@ -151,10 +162,21 @@ void RunAccounting::NavigateComplete(int slot, const QString& failure)
         PageDownloaded(slot);
 }
 
-void RunAccounting::pageStopped(int slot)
+void RunAccounting::pageStopped(int slot, const QString& reason)
 {
-    if (validSlot(slot))
-        markFailed(slot, PageFailure::stopped());
+    if (!validSlot(slot))
+        return;
+    const bool counted = counts(slot);
+    markFailed(slot, reason.isEmpty() ? PageFailure::stopped() : reason);
+    if (counted)
+        PageDownloaded(slot);
+}
+
+int RunAccounting::pageTimeoutSeconds()
+{
+    bool number = false;
+    const int seconds = SettingText(Setting::PageTimeout).trimmed().toInt(&number);
+    return number && seconds >= 0 ? seconds : 30;
 }
 
 void RunAccounting::markFailed(int slot, const QString& failure)

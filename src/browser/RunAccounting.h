@@ -80,9 +80,13 @@ public:
     // it is the awaited page of a slot the current run expects; a failure marks the tab whatever
     // the counts.
     void NavigateComplete(int slot, const QString& failure = QString());
-    // The user stopped the slot's page before it arrived: the tab shows the failure image. The
-    // page is not counted (Stop All counts it itself).
-    void pageStopped(int slot);
+    // The slot's page was stopped before it arrived, by the user ("stopped") or because it took
+    // longer than "PageTimeout" allows: the tab shows the failure image, and a page the current
+    // run awaits is done, so the run still completes and names it.
+    void pageStopped(int slot, const QString& reason = QString());
+    // The seconds a page may take before it is stopped as timed out, from "PageTimeout": 30 when
+    // missing or not a number, 0 for never.
+    static int pageTimeoutSeconds();
     // One page of the current run finished in the slot; counts whatever the slot's state.
     void PageDownloaded(int slot);
     // Ends the run: idle texts, tray, main window shown, counts 0, completion sound; the pages
@@ -100,6 +104,8 @@ private:
     void markFailed(int slot, const QString& failure);
     void reportFailures();
     int finishedImage(int slot) const { return m_failure[slot].isEmpty() ? 1 : 2; }
+    // The slot's page is the one the current run waits for.
+    bool counts(int slot) const { return m_expected >= slot && m_awaiting[slot]; }
 
     RunStatusView& m_view;
     int m_downloaded = 0;
@@ -117,4 +123,6 @@ private:
     // Pages of the run given a slot in 1..30, and the names of those given none.
     int m_opened = 0;
     QStringList m_notOpened;
+    // The slot of the last single page, 0 once a run has started since.
+    int m_singlePageSlot = 0;
 };

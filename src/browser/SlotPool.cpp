@@ -3,6 +3,7 @@
 #include "browser/PageFailure.h"
 #include "browser/RunAccounting.h"
 #include "browser/WebBrowser.h"
+#include "browser/WrappingTabBar.h"
 #include "platform/ErrorGuard.h"
 #include "platform/MessageBoxes.h"
 
@@ -12,6 +13,7 @@
 #include <QQuickWidget>
 #include <QTabBar>
 #include <QTimer>
+#include <QWebEngineView>
 
 namespace
 {
@@ -47,11 +49,13 @@ QIcon drawTabImage(int index)
 } // namespace
 
 SlotPool::SlotPool(RunAccounting& accounting, QWidget* parent)
-    : QTabWidget(parent), m_accounting(accounting)
+    : QTabWidget(parent), m_accounting(accounting), m_tabBar(new WrappingTabBar(this))
 {
     setObjectName(QStringLiteral("PageControl1"));
+    // Multi-line tabs: all 30 stay in view, on as many rows as they need.
+    setTabBar(m_tabBar);
     setDocumentMode(true);
-    setUsesScrollButtons(true);
+    setUsesScrollButtons(false);
     setElideMode(Qt::ElideNone);
     m_imageIndex.fill(-1);
     for (int index = 0; index < 3; ++index)
@@ -63,12 +67,23 @@ SlotPool::SlotPool(RunAccounting& accounting, QWidget* parent)
         browser->setObjectName(QStringLiteral("W%1").arg(slot));
         m_captions[slot - 1] = QStringLiteral("TabSheet%1").arg(slot);
         addTab(browser, m_captions[slot - 1]);
+        auto* timeout = new QTimer(this);
+        timeout->setSingleShot(true);
+        m_timeouts[slot - 1] = timeout;
+        connect(timeout, &QTimer::timeout, this,
+                [this, slot] { ErrorGuard::run(window(), [this, slot] { pageTimedOut(slot); }); });
         connect(browser, &WebBrowser::navigateComplete, this, [this, slot] {
+            m_timeouts[slot - 1]->stop();
             ErrorGuard::run(window(), [this, slot] { WNavigateComplete(slot); });
         });
         connect(browser, &WebBrowser::statusTextChange, this, &SlotPool::statusTextChange);
-        connect(browser, &WebBrowser::navigateStopped, this,
-                [this, slot] { m_accounting.pageStopped(slot); });
+        connect(browser, &WebBrowser::navigateStopped, this, [this, slot] {
+            m_timeouts[slot - 1]->stop();
+            ErrorGuard::run(
+                window(), [this, slot] { m_accounting.pageStopped(slot, m_stopReason[slot - 1]); });
+        });
+        connect(browser, &WebBrowser::titleChange, this,
+                [this, slot](const QString& title) { titleChanged(slot, title); });
         connect(browser, &WebBrowser::addressChange, this, [this, slot] { updateToolTip(slot); });
         connect(browser, &WebBrowser::newWindowRequested, this, &SlotPool::linkToNewTab);
     }
@@ -106,12 +121,52 @@ void SlotPool::OpenInSlot(const QString& address, const QString& caption)
         // A tab text takes "&" for a mnemonic; captions are shown as given.
         setTabText(index, QString(caption).replace(u'&', QStringLiteral("&&")));
         setTabVisible(index, true);
+        m_showsTitle[index] = false;
         m_accounting.slotOpened(slot, caption);
         setTabImage(slot, 0);
         navigateSlot(slot, address);
+        startTimeout(slot);
     } catch (...) {
         m_reportError(QStringLiteral("Cannot open search engine."));
     }
+}
+
+void SlotPool::startTimeout(int slot)
+{
+    const int seconds = RunAccounting::pageTimeoutSeconds();
+    m_timeoutSeconds[slot - 1] = seconds;
+    if (seconds > 0)
+        m_timeouts[slot - 1]->start(std::chrono::seconds(seconds));
+    else
+        m_timeouts[slot - 1]->stop();
+}
+
+void SlotPool::pageTimedOut(int slot)
+{
+    if (!m_accounting.awaitingPage(slot))
+        return;
+    m_stopReason[slot - 1] = PageFailure::timedOut(m_timeoutSeconds[slot - 1]);
+    browser(slot)->Stop();
+    m_stopReason[slot - 1].clear();
+}
+
+void SlotPool::showTitleInTab(int slot)
+{
+    if (!validSlot(slot))
+        return;
+    m_showsTitle[slot - 1] = true;
+}
+
+void SlotPool::titleChanged(int slot, const QString& title)
+{
+    if (!m_showsTitle[slot - 1] || title.isEmpty())
+        return;
+    // Only the page asked for names the tab, not the one it replaces; a page without a title of
+    // its own is offered under its address, which the caption already says.
+    const QWebEngineView* view = browser(slot)->view();
+    if (!view || view->url() != slotAddress(slot) || title == view->url().toString())
+        return;
+    setTabText(slot - 1, QString(title).replace(u'&', QStringLiteral("&&")));
 }
 
 void SlotPool::prepareSlots()
@@ -208,8 +263,13 @@ void SlotPool::activateCaption(const QString& caption)
 int SlotPool::slotAt(const QPoint& pos) const
 {
     // Hidden tabs take no room in the tab bar, so the answer is always a visible tab.
-    const int index = tabBar()->tabAt(tabBar()->mapFrom(this, pos));
+    const int index = m_tabBar->rowTabAt(m_tabBar->mapFrom(this, pos));
     return index >= 0 && isTabVisible(index) ? index + 1 : 0;
+}
+
+QRect SlotPool::slotTabRect(int slot) const
+{
+    return validSlot(slot) ? m_tabBar->rowTabRect(slot - 1) : QRect();
 }
 
 void SlotPool::CloseAll()
@@ -264,6 +324,7 @@ void SlotPool::showNeighbourTab(int step)
 void SlotPool::closeSlot(int slot)
 {
     setTabVisible(slot - 1, false);
+    m_timeouts[slot - 1]->stop();
     // The page leaves the run before its browser is stopped, so a stop that reports a finished
     // navigation cannot count it.
     m_accounting.closeSlot(slot);

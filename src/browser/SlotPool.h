@@ -7,7 +7,9 @@
 #include <array>
 #include <functional>
 
+class QTimer;
 class WebBrowser;
+class WrappingTabBar;
 
 // PageControl1: the 30 browser slots of the main window. Slot N is the tab at position N - 1 with
 // the browser WN; the tabs and browsers exist for the pool's whole life, and a hidden tab keeps
@@ -45,6 +47,9 @@ public:
     void activateCaption(const QString& caption);
     // The visible tab under a point in the pool's coordinates, or 0.
     int slotAt(const QPoint& pos) const;
+    // Where the slot's tab lies in the tab bar (its rows wrap), or an empty rectangle when the
+    // tab is hidden.
+    QRect slotTabRect(int slot) const;
 
     // Close All: hides the pool and every tab. Loading pages go on loading out of sight.
     void CloseAll();
@@ -58,6 +63,9 @@ public:
     void showNeighbourTab(int step);
     // The address of the page in the slot (shown or on its way); empty before its first page.
     QUrl slotAddress(int slot) const;
+    // The slot holds a single page: once it has a title, its tab shows that instead of the
+    // caption. The next opening of the slot ends this.
+    void showTitleInTab(int slot);
 
     // Gets every slot's browser ready for its first page, one slot per turn of the event loop, so
     // that a search opens all its pages at once instead of paying for 30 new views first.
@@ -84,12 +92,22 @@ private:
     void WNavigateComplete(int slot);
     void closeSlot(int slot);
     void prepareFrom(int slot);
+    // A page that has not arrived in the time "PageTimeout" allows is stopped as timed out.
+    void startTimeout(int slot);
+    void pageTimedOut(int slot);
+    void titleChanged(int slot, const QString& title);
     void updateToolTip(int slot);
     static bool validSlot(int slot) { return slot >= 1 && slot <= SlotCount; }
 
     RunAccounting& m_accounting;
+    WrappingTabBar* m_tabBar;
     QIcon m_images[3]; // ImageList2: loading, finished, failed
     std::array<QString, SlotCount> m_captions;
     std::array<int, SlotCount> m_imageIndex;
+    std::array<QTimer*, SlotCount> m_timeouts{};
+    std::array<int, SlotCount> m_timeoutSeconds{};
+    // Why the slot's browser is being stopped, when not by the user.
+    std::array<QString, SlotCount> m_stopReason;
+    std::array<bool, SlotCount> m_showsTitle{};
     std::function<void(const QString&)> m_reportError;
 };

@@ -55,6 +55,7 @@ void WebBrowser::ensureView()
     connect(page, &QWebEnginePage::loadProgress, this,
             [this](int progress) { Q_EMIT progressChange(progress, 100); });
     connect(page, &QWebEnginePage::linkHovered, this, &WebBrowser::statusTextChange);
+    connect(page, &QWebEnginePage::titleChanged, this, &WebBrowser::titleChange);
     // Left unanswered, the request opens nothing: the program decides where the link goes.
     connect(page, &QWebEnginePage::newWindowRequested, this,
             [this](QWebEngineNewWindowRequest& request) {
@@ -79,8 +80,12 @@ void WebBrowser::prepare()
 void WebBrowser::Navigate(const QString& address)
 {
     ensureView();
+    navigateTo(urlFromAddress(address));
+}
+
+void WebBrowser::navigateTo(const QUrl& url)
+{
     m_preparing = false;
-    const QUrl url = urlFromAddress(address);
     const QUrl shown = m_view->url();
     m_sameDocumentTarget = QUrl();
     if (!m_loading && url.hasFragment() && url != shown && !shown.isEmpty() &&
@@ -134,7 +139,11 @@ void WebBrowser::Refresh()
 {
     if (!m_view)
         return;
-    m_stoppedUrl = QUrl();
+    const QUrl given = m_stoppedUrl.isEmpty() ? m_pendingUrl : m_stoppedUrl;
+    if (!given.isEmpty()) {
+        navigateTo(given);
+        return;
+    }
     m_view->reload();
 }
 

@@ -29,6 +29,8 @@ public:
     // A stopped load has not finished: it never leads to navigateComplete; navigateStopped is
     // emitted instead when a page was on its way.
     void Stop();
+    // Loads the page again. A page stopped or still on its way is asked for again, not the
+    // page before it that the engine's history still holds.
     void Refresh();
     void GoBack();
     void GoForward();
@@ -57,9 +59,12 @@ Q_SIGNALS:
     void newWindowRequested(const QUrl& url);
     void statusTextChange(const QString& text);
     void progressChange(int progress, int progressMax);
+    // The title of the page shown changed.
+    void titleChange(const QString& title);
 
 private:
     void ensureView();
+    void navigateTo(const QUrl& url);
     void onLoadStarted();
     void onLoadFinished(bool ok);
     void onUrlChanged(const QUrl& url);

@@ -58,13 +58,15 @@ inline constexpr SettingKey Splitter1Sizes{"Splitter1Sizes", nullptr, ""};
 inline constexpr SettingKey PaneSplitterSizes{"PaneSplitterSizes", nullptr, ""};
 // "true" once the first start in the tray has said where the program went.
 inline constexpr SettingKey FirstStartMessageShown{"FirstStartMessageShown", "true", nullptr};
+// Seconds a page may take to arrive before it is stopped and counted as failed; "0" is never.
+inline constexpr SettingKey PageTimeout{"PageTimeout", nullptr, "30"};
 
 inline constexpr SettingKey All[] = {
     HideInTray,   OpenMax,        StayTop,     QuickSearchBar, SearchCategories,
     EnableSounds, SearchCompWave, SetCompWave, SetLaunch,      SetName,
     AutoStart,    AutoUpdates,    StartWith,   DefaultProfile, CounterServer,
     SiteIsolation, WindowGeometry, WindowMaximized, Splitter1Sizes, PaneSplitterSizes,
-    FirstStartMessageShown};
+    FirstStartMessageShown, PageTimeout};
 } // namespace Setting
 
 // Reads a yes/no key and compares with its one literal: for a key tested against "true" only

@@ -1,8 +1,10 @@
 #include "settings/TOptionsForm.h"
 
+#include "browser/RunAccounting.h"
 #include "platform/AppError.h"
 #include "platform/MessageBoxes.h"
 #include "settings/OptionsSettings.h"
+#include "settings/SettingsStore.h"
 #include "shell/AppIcons.h"
 
 #include <QCheckBox>
@@ -13,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QStyle>
 #include <QTabWidget>
 #include <QToolButton>
@@ -124,7 +127,21 @@ QWidget* TOptionsForm::buildApplicationTab()
     grid->addWidget(m_stayTop, 5, 0);
     grid->addWidget(m_searchCategories, 5, 1);
     grid->addWidget(m_hideInTray, 6, 0);
-    grid->setRowStretch(7, 1);
+
+    auto* pageTimeoutL = new QLabel(QStringLiteral("Stop a page not loaded after"), tab);
+    pageTimeoutL->setObjectName(QStringLiteral("PageTimeoutL"));
+    m_pageTimeout = new QSpinBox(tab);
+    m_pageTimeout->setObjectName(QStringLiteral("PageTimeout"));
+    m_pageTimeout->setAccessibleName(QStringLiteral("Stop a page not loaded after (seconds)"));
+    m_pageTimeout->setRange(0, 3600);
+    m_pageTimeout->setValue(30);
+    m_pageTimeout->setSuffix(QStringLiteral(" s"));
+    m_pageTimeout->setSpecialValueText(QStringLiteral("never"));
+    pageTimeoutL->setBuddy(m_pageTimeout);
+    connect(m_pageTimeout, &QSpinBox::valueChanged, this, &TOptionsForm::OpenMaxClick);
+    grid->addWidget(pageTimeoutL, 7, 0);
+    grid->addWidget(m_pageTimeout, 7, 1, Qt::AlignLeft);
+    grid->setRowStretch(8, 1);
     grid->setColumnStretch(1, 1);
     return tab;
 }
@@ -187,6 +204,7 @@ void TOptionsForm::FormCreate()
         m_setCompWave->setText(v.setCompWave);
         m_startWith->setEditText(v.startWith);
         m_startonWindowsstart1->setChecked(v.autoStart);
+        m_pageTimeout->setValue(RunAccounting::pageTimeoutSeconds());
     } catch (const AppError& e) {
         MessageBoxes::showError(this, e.message());
     }
@@ -247,7 +265,11 @@ bool TOptionsForm::ApplyBClick()
         v.setName = m_setName->currentIndex() < 0 ? QString() : m_setName->currentText();
         v.startWith = m_startWith->currentText();
         v.autoStart = m_startonWindowsstart1->isChecked();
-        written = OptionsSettings::write(v);
+        const bool entryWritten = OptionsSettings::write(v);
+        // The newer key goes last, after the keys in their long-standing order.
+        WriteSetting(QString::fromLatin1(Setting::PageTimeout.name),
+                     QString::number(m_pageTimeout->value()));
+        written = entryWritten;
         if (!written)
             MessageBoxes::showError(this, QString::fromLatin1(OptionsSettings::AutoStartFailure));
     } catch (const AppError& e) {

@@ -7,6 +7,7 @@
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
+class QSpinBox;
 class QToolButton;
 
 // "Options": shows the settings as they are stored when it opens and writes all of them on
@@ -43,6 +44,8 @@ public:
     QCheckBox* QuickSearchBar() const { return m_quickSearchBar; }
     QCheckBox* SearchCategories() const { return m_searchCategories; }
     QCheckBox* EnableSounds() const { return m_enableSounds; }
+    // "PageTimeout": seconds a page may take before it is stopped as failed; 0 is never.
+    QSpinBox* PageTimeout() const { return m_pageTimeout; }
     QLineEdit* SearchCompWave() const { return m_searchCompWave; }
     QLineEdit* SetCompWave() const { return m_setCompWave; }
     QToolButton* FlatSpeedButton1() const { return m_flatSpeedButton1; }
@@ -72,6 +75,7 @@ private:
     QCheckBox* m_quickSearchBar = nullptr;
     QCheckBox* m_searchCategories = nullptr;
     QCheckBox* m_enableSounds = nullptr;
+    QSpinBox* m_pageTimeout = nullptr;
     QLineEdit* m_searchCompWave = nullptr;
     QLineEdit* m_setCompWave = nullptr;
     QToolButton* m_flatSpeedButton1 = nullptr;

@@ -10,6 +10,7 @@
 #include "browser/SlotPool.h"
 #include "browser/StatusDisplay.h"
 #include "browser/WebBrowser.h"
+#include "browser/WrappingTabBar.h"
 #include "platform/MessageBoxes.h"
 #include "platform/ProgramFolder.h"
 #include "platform/WebEngineSetup.h"
@@ -27,6 +28,7 @@
 #include <QTabBar>
 #include <QTcpServer>
 #include <QTimer>
+#include <QToolTip>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <QWindow>
@@ -108,6 +110,7 @@ private Q_SLOTS:
     void findInPage();
     void linksForNewTabsTakeTheNextFreeSlot();
     void copyPageAddress();
+    void thirtyTabsWrapIntoView();
 
 private:
     void writeCatalogue(const QList<Engine>& engines);
@@ -314,7 +317,7 @@ void TestBrowsing::middleClickAndCtrlWCloseAsTheRightClick()
 
     // A finished tab closed with the middle button: both counts go down.
     QTabBar* bar = pool->tabBar();
-    QTest::mouseClick(bar, Qt::MiddleButton, {}, bar->tabRect(1).center());
+    QTest::mouseClick(bar, Qt::MiddleButton, {}, pool->slotTabRect(2).center());
     QVERIFY(!pool->isSlotVisible(2));
     QCOMPARE(form->accounting().downloadedCount(), 1);
     QCOMPARE(form->accounting().expectedCount(), 2);
@@ -355,7 +358,7 @@ void TestBrowsing::tabKeysSwitchVisibleTabs()
     QTRY_COMPARE_WITH_TIMEOUT(form->status()->statusText(1), QString("Downloaded 4/4"),
                               PageTimeout);
     QTabBar* bar = pool->tabBar();
-    QTest::mouseClick(bar, Qt::RightButton, {}, bar->tabRect(2).center()); // C goes
+    QTest::mouseClick(bar, Qt::RightButton, {}, pool->slotTabRect(3).center()); // C goes
     pool->activateSlot(1);
     focus(form);
     if (QTest::currentTestFailed())
@@ -498,6 +501,57 @@ void TestBrowsing::copyPageAddress()
     QTRY_COMPARE_WITH_TIMEOUT(xclip.state(), QProcess::NotRunning, 10000);
     QCOMPARE(QString::fromUtf8(xclip.readAllStandardOutput()),
              m_server->urlText("/b?q=two%20words"));
+}
+
+void TestBrowsing::thirtyTabsWrapIntoView()
+{
+    QList<Engine> engines;
+    for (int i = 1; i <= 30; ++i)
+        engines.append({QStringLiteral("Search Engine %1").arg(i), m_server->urlText("/e?q=+")});
+    writeCatalogue(engines);
+    TMainForm* form = start();
+    QCOMPARE(form->size(), QSize(752, 480));
+    SlotPool* pool = form->PageControl1();
+    QGuiApplication::clipboard()->setText("x");
+    form->SearchTheWebExecute();
+    QTRY_COMPARE_WITH_TIMEOUT(form->status()->statusText(1), QString("Downloaded 30/30"), 120000);
+
+    auto* bar = qobject_cast<WrappingTabBar*>(pool->tabBar());
+    QVERIFY(bar);
+    QVERIFY2(bar->rowCount() > 1, qPrintable(QString::number(bar->rowCount())));
+    // Every tab lies whole inside the bar, where it can be seen, and no two overlap.
+    const QRegion seen = bar->visibleRegion();
+    QList<QRect> rects;
+    for (int slot = 1; slot <= 30; ++slot) {
+        const QRect rect = pool->slotTabRect(slot);
+        QVERIFY2(!rect.isEmpty(), qPrintable(QString::number(slot)));
+        QVERIFY2(bar->rect().contains(rect), qPrintable(QString::number(slot)));
+        QVERIFY2(seen.intersected(rect) == QRegion(rect), qPrintable(QString::number(slot)));
+        for (const QRect& other : rects)
+            QVERIFY2(!other.intersects(rect), qPrintable(QString::number(slot)));
+        rects << rect;
+    }
+
+    // The first tab of the second row: a click brings it forward, the tool tip names it, the right
+    // button closes it.
+    int second = 0;
+    for (int slot = 2; slot <= 30 && second == 0; ++slot)
+        if (pool->slotTabRect(slot).top() > pool->slotTabRect(1).top())
+            second = slot;
+    QVERIFY(second > 0);
+    const QPoint centre = pool->slotTabRect(second).center();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, centre);
+    QCOMPARE(pool->activeSlot(), second);
+    QHelpEvent help(QEvent::ToolTip, centre, bar->mapToGlobal(centre));
+    QApplication::sendEvent(bar, &help);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        QToolTip::text(),
+        QStringLiteral("Search Engine %1\n").arg(second) + m_server->urlText("/e?q=x"), 5000);
+    QTest::mouseClick(bar, Qt::RightButton, {}, centre);
+    QVERIFY(!pool->isSlotVisible(second));
+    QCOMPARE(pool->visibleTabCount(), 29);
+    // The tab after it moves up into its place.
+    QCOMPARE(pool->slotTabRect(second + 1).topLeft(), rects[second - 1].topLeft());
 }
 
 int main(int argc, char** argv)

@@ -109,7 +109,10 @@ private Q_SLOTS:
     void failedPagesCountAndAreNamedAtCompletion();
     void runWithoutFailuresAddsNoLine();
     void failureOutsideTheRunOnlyMarksTheTab();
-    void stoppedPageIsMarkedButNotCounted();
+    void stoppedPageIsDoneAndNamed_data();
+    void stoppedPageIsDoneAndNamed();
+    void pageTimeoutSetting_data();
+    void pageTimeoutSetting();
     void closedFailedTabIsLeftOutOfTheSummary();
     void pagesNotOpenedLine_data();
     void pagesNotOpenedLine();
@@ -600,7 +603,8 @@ void tst_RunAccounting::singlePageAboveTheExpectedCountIsNeverCounted()
     view.log.clear();
     run.NavigateComplete(3);
     QVERIFY(view.log.isEmpty());
-    QCOMPARE(view.images[3], 0);
+    // Not counted, yet its tab shows that it arrived.
+    QCOMPARE(view.images[3], 1);
     QCOMPARE(run.expectedCount(), 1);
     QCOMPARE(view.shows, 0);
 }
@@ -707,24 +711,62 @@ void tst_RunAccounting::failureOutsideTheRunOnlyMarksTheTab()
     QCOMPARE(run.failure(1), QString());
 }
 
-void tst_RunAccounting::stoppedPageIsMarkedButNotCounted()
+void tst_RunAccounting::stoppedPageIsDoneAndNamed_data()
 {
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<QString>("named");
+    QTest::newRow("stopped by the user") << ""
+                                         << "stopped";
+    QTest::newRow("timed out") << "timed out after 30 s"
+                               << "timed out after 30 s";
+}
+
+void tst_RunAccounting::stoppedPageIsDoneAndNamed()
+{
+    QFETCH(QString, reason);
+    QFETCH(QString, named);
     RecordingView view;
     RunAccounting run(view);
     openNamedRun(run, {"A", "B", "C"});
     run.NavigateComplete(1);
-    run.pageStopped(2);
+    // A stopped page is done: it counts, failed, and the run goes on to its end.
+    run.pageStopped(2, reason);
     QCOMPARE(view.images[2], 2);
-    QCOMPARE(run.failure(2), QStringLiteral("stopped"));
-    QCOMPARE(run.downloadedCount(), 1);
+    QCOMPARE(run.failure(2), named);
+    QCOMPARE(run.downloadedCount(), 2);
+    QCOMPARE(view.panels[1], QStringLiteral("Downloaded 2/3"));
     QVERIFY(run.runInProgress());
+    QVERIFY(!run.awaitingPage(2));
 
-    // Stop All stops C as well and completes the run: both are named.
-    run.pageStopped(3);
-    run.StopAll();
-    QCOMPARE(view.panels[1], QStringLiteral("Stopped."));
-    QCOMPARE(view.images[2], 2);
-    QCOMPARE(view.memo, QStringList{"2 of 3 pages failed: B (stopped), C (stopped)"});
+    run.NavigateComplete(3);
+    QCOMPARE(view.panels[0], QStringLiteral("Idle"));
+    QCOMPARE(view.panels[1], QStringLiteral("Downloaded 3/3"));
+    QCOMPARE(view.shows, 1);
+    QCOMPARE(view.stopActionsEnabled, false);
+    QCOMPARE(view.memo, QStringList{"1 of 3 pages failed: B (" + named + ")"});
+}
+
+void tst_RunAccounting::pageTimeoutSetting_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<int>("seconds");
+    QTest::newRow("missing") << QString() << 30;
+    QTest::newRow("never") << "0" << 0;
+    QTest::newRow("short") << "2" << 2;
+    QTest::newRow("long") << "600" << 600;
+    QTest::newRow("spaces") << " 45 " << 45;
+    QTest::newRow("words") << "thirty" << 30;
+    QTest::newRow("negative") << "-5" << 30;
+}
+
+void tst_RunAccounting::pageTimeoutSetting()
+{
+    QFETCH(QString, stored);
+    QFETCH(int, seconds);
+    if (!stored.isNull())
+        WriteSetting(QStringLiteral("PageTimeout"), stored);
+    QCOMPARE(RunAccounting::pageTimeoutSeconds(), seconds);
+    QCOMPARE(PageFailure::timedOut(seconds), QStringLiteral("timed out after %1 s").arg(seconds));
 }
 
 void tst_RunAccounting::closedFailedTabIsLeftOutOfTheSummary()

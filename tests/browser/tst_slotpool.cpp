@@ -29,6 +29,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWebEngineView>
 #include <memory>
 #include <stdexcept>
 
@@ -109,8 +110,7 @@ public:
 
     void rightClickSlot(int slot)
     {
-        QTabBar* bar = pool->tabBar();
-        QTest::mouseClick(bar, Qt::RightButton, {}, bar->tabRect(slot - 1).center());
+        QTest::mouseClick(pool->tabBar(), Qt::RightButton, {}, pool->slotTabRect(slot).center());
     }
 
     RunAccounting accounting{*this};
@@ -180,6 +180,11 @@ private Q_SLOTS:
 
     void runCompletesWithItsTexts();
     void pageThatNeverAnswersWaitsForStopAll();
+    void stoppedOrLatePageCompletesTheRun_data();
+    void stoppedOrLatePageCompletesTheRun();
+    void refreshAfterStopAsksForThisRunsPage();
+    void singlePageTabShowsItsTitleAndTick_data();
+    void singlePageTabShowsItsTitleAndTick();
     void rightClickClosesTheTabUnderTheCursor();
     void closeAllDuringARun();
     void newWindowGoesAfterTheVisibleTabs();
@@ -446,7 +451,7 @@ void tst_SlotPool::pageThatNeverAnswersWaitsForStopAll()
     QCOMPARE(m_sound.played.size(), 1);
     QVERIFY(!w.commands->StopAll()->isEnabled());
     QVERIFY(!w.commands->Stop()->isEnabled());
-    // Stop All counted slot 1 once more; the page that never came was stopped: it failed.
+    // The page that never came was stopped: it failed, and it counted.
     QCOMPARE(w.pool->tabImage(1), 1);
     QCOMPARE(w.pool->tabImage(2), 2);
     QCOMPARE(w.pool->tabImage(3), 1);
@@ -458,6 +463,116 @@ void tst_SlotPool::pageThatNeverAnswersWaitsForStopAll()
     QTest::qWait(500);
     QCOMPARE(w.shows, 1);
     QCOMPARE(w.status->statusText(1), QStringLiteral("Stopped."));
+}
+
+void tst_SlotPool::stoppedOrLatePageCompletesTheRun_data()
+{
+    QTest::addColumn<QString>("pageTimeout");
+    QTest::addColumn<bool>("userStops");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("Stop on the tab") << "0" << true << "stopped";
+    QTest::newRow("timed out") << "1" << false << "timed out after 1 s";
+}
+
+void tst_SlotPool::stoppedOrLatePageCompletesTheRun()
+{
+    QFETCH(QString, pageTimeout);
+    QFETCH(bool, userStops);
+    QFETCH(QString, reason);
+    BrowserWindow& w = *m_window;
+    WriteSetting(QStringLiteral("PageTimeout"), pageTimeout);
+    m_server->setNeverAnswer(QStringLiteral("/hang"));
+    QStringList addresses{m_server->urlText(QStringLiteral("/hang?q=x"))};
+    for (int i = 2; i <= 5; ++i)
+        addresses << m_server->urlText(QStringLiteral("/ok%1?q=x").arg(i));
+    w.startSearch(addresses);
+    QVERIFY(m_server->waitForRequest(QStringLiteral("/hang?q=x"), PageTimeout));
+    if (userStops) {
+        w.pool->activateSlot(1);
+        w.commands->Stop()->trigger();
+    }
+
+    // The page that never came is done, failed: the run completes and names it.
+    QTRY_COMPARE_WITH_TIMEOUT(w.shows, 1, PageTimeout);
+    QCOMPARE(w.status->statusText(0), QStringLiteral("Idle"));
+    QCOMPARE(w.status->statusText(1), QStringLiteral("Downloaded 5/5"));
+    QCOMPARE(w.trayHint, QStringLiteral("Tavrilon-Idle"));
+    QVERIFY(!w.commands->Stop()->isEnabled());
+    QVERIFY(!w.commands->StopAll()->isEnabled());
+    QCOMPARE(m_sound.played.size(), 1);
+    QCOMPARE(w.pool->tabImage(1), 2);
+    QCOMPARE(w.accounting.failure(1), reason);
+    QCOMPARE(w.pool->tabToolTip(0),
+             "Engine 1\n" + m_server->urlText(QStringLiteral("/hang?q=x")) + "\nFailed: " + reason);
+    for (int slot = 2; slot <= 5; ++slot)
+        QCOMPARE(w.pool->tabImage(slot), 1);
+    // The engine's own "Stopped" may come in above the summary.
+    const QStringList memo = w.status->statusMemoLines();
+    QVERIFY2(memo.contains(QStringLiteral("1 of 5 pages failed: Engine 1 (%1)").arg(reason)),
+             qPrintable(memo.join(QStringLiteral(" | "))));
+    QCOMPARE(m_server->requestCount(QStringLiteral("/hang")), 1);
+}
+
+void tst_SlotPool::refreshAfterStopAsksForThisRunsPage()
+{
+    BrowserWindow& w = *m_window;
+    w.startSearch({m_server->urlText(QStringLiteral("/e1?q=alpha"))});
+    QTRY_COMPARE_WITH_TIMEOUT(w.shows, 1, PageTimeout);
+
+    m_server->setDelay(QStringLiteral("/e1"), 1500);
+    QStringList addresses;
+    for (int i = 1; i <= 5; ++i)
+        addresses << m_server->urlText(QStringLiteral("/e%1?q=beta").arg(i));
+    w.startSearch(addresses);
+    QVERIFY(m_server->waitForRequest(QStringLiteral("/e1?q=beta"), PageTimeout));
+    w.pool->activateSlot(1);
+    w.commands->Stop()->trigger();
+    QCOMPARE(w.pool->tabImage(1), 2);
+
+    // Refresh asks for the page this run gave the tab, not the last one the tab showed.
+    w.commands->Refresh()->trigger();
+    QCOMPARE(w.pool->slotAddress(1), m_server->url(QStringLiteral("/e1?q=beta")));
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->requestCount(QStringLiteral("/e1?q=beta")), 2, PageTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(w.pool->browser(1)->view()->title(), QStringLiteral("/e1?q=beta"),
+                              PageTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(w.pool->tabImage(1), 1, PageTimeout);
+    QCOMPARE(m_server->requestCount(QStringLiteral("/e1?q=alpha")), 1);
+    QCOMPARE(w.pool->slotAddress(1), m_server->url(QStringLiteral("/e1?q=beta")));
+}
+
+void tst_SlotPool::singlePageTabShowsItsTitleAndTick_data()
+{
+    QTest::addColumn<int>("tabsBefore");
+    QTest::newRow("alone") << 0;
+    QTest::newRow("beside two result tabs") << 2;
+}
+
+void tst_SlotPool::singlePageTabShowsItsTitleAndTick()
+{
+    QFETCH(int, tabsBefore);
+    BrowserWindow& w = *m_window;
+    if (tabsBefore > 0) {
+        w.startSearch({m_server->urlText(QStringLiteral("/e1?q=x")),
+                       m_server->urlText(QStringLiteral("/e2?q=x"))});
+        QTRY_COMPARE_WITH_TIMEOUT(w.shows, 1, PageTimeout);
+    }
+    m_server->setPage(QStringLiteral("/titled"),
+                      QStringLiteral("<html><head><title>Cars &amp; Trucks</title></head>"
+                                     "<body>x</body></html>"));
+    const QString address = m_server->urlText(QStringLiteral("/titled"));
+    w.commands->openInNewTab(address);
+    const int slot = tabsBefore + 1;
+    QVERIFY(w.pool->isSlotVisible(slot));
+    QCOMPARE(w.pool->tabText(slot - 1), address);
+    QTRY_COMPARE_WITH_TIMEOUT(w.pool->tabImage(slot), 1, PageTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(w.pool->tabText(slot - 1), QStringLiteral("Cars && Trucks"),
+                              PageTimeout);
+    QCOMPARE(w.pool->slotCaption(slot), address);
+    QCOMPARE(w.pool->tabToolTip(slot - 1), address + u'\n' + address);
+
+    // A run that takes the slot again shows its own caption.
+    w.startSearch({m_server->urlText(QStringLiteral("/e1?q=y"))});
+    QCOMPARE(w.pool->tabText(0), QStringLiteral("Engine 1"));
 }
 
 void tst_SlotPool::rightClickClosesTheTabUnderTheCursor()
@@ -485,8 +600,8 @@ void tst_SlotPool::rightClickClosesTheTabUnderTheCursor()
     // Tabs 1, 3 and 5 are left; the third of them is slot 5.
     QCOMPARE(w.pool->visibleTabCount(), 3);
     QTabBar* bar = w.pool->tabBar();
-    const QRect third = bar->tabRect(4);
-    QVERIFY(third.left() > bar->tabRect(2).left());
+    const QRect third = w.pool->slotTabRect(5);
+    QVERIFY(third.left() > w.pool->slotTabRect(3).left());
     QCOMPARE(w.pool->slotAt(bar->mapTo(w.pool, third.center())), 5);
     QTest::mouseClick(bar, Qt::RightButton, {}, third.center());
     QVERIFY(!w.pool->isSlotVisible(5));
@@ -497,7 +612,7 @@ void tst_SlotPool::rightClickClosesTheTabUnderTheCursor()
     // Right-clicking beside the tabs closes nothing; the left button closes nothing either.
     const QPoint besideTabs(w.pool->width() - 5, bar->height() / 2);
     QTest::mouseClick(w.pool, Qt::RightButton, {}, besideTabs);
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
+    QTest::mouseClick(bar, Qt::LeftButton, {}, w.pool->slotTabRect(1).center());
     QCOMPARE(w.pool->visibleTabCount(), 2);
     QCOMPARE(w.shows, 0);
 
@@ -569,9 +684,10 @@ void tst_SlotPool::newWindowGoesAfterTheVisibleTabs()
     QCOMPARE(w.trayHint, QStringLiteral("Tavrilon-Opening ") + address);
     QVERIFY(m_server->waitForRequest(QStringLiteral("/replacement"), PageTimeout));
     QTRY_COMPARE_WITH_TIMEOUT(w.pool->browser(3)->currentUrl(), QUrl(address), PageTimeout);
-    // Slot 3 lies above the single page's expected count of 1: it is never counted.
+    // Slot 3 lies above the single page's expected count of 1: it is never counted, yet its tab
+    // shows that the page arrived.
+    QTRY_COMPARE_WITH_TIMEOUT(w.pool->tabImage(3), 1, PageTimeout);
     QTest::qWait(500);
-    QCOMPARE(w.pool->tabImage(3), 0);
     QCOMPARE(w.shows, 1);
 }
 

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -50,6 +51,8 @@ private Q_SLOTS:
     void setLaunchEnablesTheSetList_data();
     void setLaunchEnablesTheSetList();
     void unknownSetNameStoresEmpty();
+    void pageTimeoutShownAndApplied_data();
+    void pageTimeoutShownAndApplied();
     void emptyStartWithStoredAsStartPage();
     void autoStartBoxShowsTheEntry();
     void autoStartFailureMessage();
@@ -187,6 +190,7 @@ void TestOptionsForm::everySettingRoundTripsThroughApply()
         form.SetCompWave()->setText("/snd/c\\d.wav");
         form.StartWith()->setEditText("TELNET");
         form.StartonWindowsstart1()->click();
+        form.PageTimeout()->setValue(7);
         form.ApplyB()->click();
     }
     const QMap<QString, QString> expected{{"HideInTray", "false"},
@@ -201,7 +205,8 @@ void TestOptionsForm::everySettingRoundTripsThroughApply()
                                           {"SetCompWave", "/snd/c\\d.wav"},
                                           {"SetName", "News"},
                                           {"StartWith", "TELNET"},
-                                          {"AutoStart", "true"}};
+                                          {"AutoStart", "true"},
+                                          {"PageTimeout", "7"}};
     QCOMPARE(storedValues(settingsFile()), expected);
 
     TOptionsForm again(nullptr, {"Morning", "News"});
@@ -218,6 +223,7 @@ void TestOptionsForm::everySettingRoundTripsThroughApply()
     QCOMPARE(again.SetCompWave()->text(), QString("/snd/c\\d.wav"));
     QCOMPARE(again.StartWith()->currentText(), QString("TELNET"));
     QCOMPARE(again.StartonWindowsstart1()->isChecked(), true);
+    QCOMPARE(again.PageTimeout()->value(), 7);
     QVERIFY(!again.ApplyB()->isEnabled());
 }
 
@@ -240,7 +246,8 @@ void TestOptionsForm::okWithoutChangesWritesEveryValue()
                                           {"SetCompWave", ""},
                                           {"SetName", ""},
                                           {"StartWith", "START PAGE"},
-                                          {"AutoStart", "false"}};
+                                          {"AutoStart", "false"},
+                                          {"PageTimeout", "30"}};
     QCOMPARE(storedValues(settingsFile()), expected);
     QVERIFY(!QFile::exists(entryFile()));
     QCOMPARE(m_messages, QStringList());
@@ -330,6 +337,36 @@ void TestOptionsForm::unknownSetNameStoresEmpty()
     form.ApplyB()->click();
     QCOMPARE(ReadSetting("SetName"), QString());
     QCOMPARE(ReadSetting("StayTop"), QString("true"));
+}
+
+void TestOptionsForm::pageTimeoutShownAndApplied_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<int>("shown");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("missing") << QString() << 30 << "30 s";
+    QTest::newRow("never") << "0" << 0 << "never";
+    QTest::newRow("short") << "2" << 2 << "2 s";
+    QTest::newRow("not a number") << "soon" << 30 << "30 s";
+}
+
+void TestOptionsForm::pageTimeoutShownAndApplied()
+{
+    QFETCH(QString, stored);
+    QFETCH(int, shown);
+    QFETCH(QString, text);
+    if (!stored.isNull())
+        WriteSetting("PageTimeout", stored);
+    TOptionsForm form(nullptr, {});
+    QCOMPARE(form.PageTimeout()->value(), shown);
+    QCOMPARE(form.PageTimeout()->text(), text);
+    QCOMPARE(form.PageTimeout()->accessibleName(),
+             QString("Stop a page not loaded after (seconds)"));
+    QVERIFY(!form.ApplyB()->isEnabled());
+    form.PageTimeout()->setValue(45);
+    QVERIFY(form.ApplyB()->isEnabled());
+    form.ApplyB()->click();
+    QCOMPARE(ReadSetting("PageTimeout"), QString("45"));
 }
 
 void TestOptionsForm::emptyStartWithStoredAsStartPage()

@@ -71,6 +71,7 @@ void TestSettings::defaultsOfAFreshStore_data()
     QTest::newRow("Splitter1Sizes") << "Splitter1Sizes" << QVariant(QString());
     QTest::newRow("PaneSplitterSizes") << "PaneSplitterSizes" << QVariant(QString());
     QTest::newRow("FirstStartMessageShown") << "FirstStartMessageShown" << QVariant(false);
+    QTest::newRow("PageTimeout") << "PageTimeout" << QVariant(QString("30"));
 }
 
 void TestSettings::defaultsOfAFreshStore()
@@ -96,12 +97,14 @@ void TestSettings::everyKeyIsInTheDefaultsTable()
     QStringList names;
     for (const SettingKey& key : Setting::All)
         names << key.name;
-    QCOMPARE(names,
-             (QStringList{"HideInTray", "OpenMax", "StayTop", "QuickSearchBar", "SearchCategories",
-                          "EnableSounds", "SearchCompWave", "SetCompWave", "SetLaunch", "SetName",
-                          "AutoStart", "AutoUpdates", "StartWith", "Default Profile",
-                          "CounterServer", "SiteIsolation", "WindowGeometry", "WindowMaximized",
-                          "Splitter1Sizes", "PaneSplitterSizes", "FirstStartMessageShown"}));
+    QCOMPARE(names, (QStringList{"HideInTray",     "OpenMax",           "StayTop",
+                                 "QuickSearchBar", "SearchCategories",  "EnableSounds",
+                                 "SearchCompWave", "SetCompWave",       "SetLaunch",
+                                 "SetName",        "AutoStart",         "AutoUpdates",
+                                 "StartWith",      "Default Profile",   "CounterServer",
+                                 "SiteIsolation",  "WindowGeometry",    "WindowMaximized",
+                                 "Splitter1Sizes", "PaneSplitterSizes", "FirstStartMessageShown",
+                                 "PageTimeout"}));
 }
 
 void TestSettings::literalsCompareExactly_data()
