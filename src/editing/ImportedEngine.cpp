@@ -166,7 +166,7 @@ QString ImportRules::engineName(const QString& name)
         throw AppError(QStringLiteral("an engine has no name"));
     if (cleaned.size() > NameSize)
         cleaned.truncate(cleaned.at(NameSize - 1).isHighSurrogate() ? NameSize - 1 : NameSize);
-    return cleaned;
+    return cleaned.trimmed();
 }
 
 ImportedEngine ImportRules::makeEngine(const QString& name, const QString& address,

@@ -233,6 +233,10 @@ void tst_EngineImport::addressRules_data()
         << QString("Line\nbreak ") + QString(70, u'n') << "https://g.example/?q={searchTerms}"
         << "" << QStringList{}
         << "Line break " + QString(53, u'n') + "|https://g.example/?q=+|UTF-8";
+    QTest::newRow("no space left at the end of a cut name")
+        << QString(63, u'n') + " x"
+        << "https://g.example/?q={searchTerms}"
+        << "" << QStringList{} << QString(63, u'n') + "|https://g.example/?q=+|UTF-8";
     QTest::newRow("no place for the query")
         << "H"
         << "https://h.example/search"
