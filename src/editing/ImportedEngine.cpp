@@ -42,8 +42,8 @@ QString placeholderValue(QString name, const ImportRules::Fill& fill)
     return {};
 }
 
-// The text with every placeholder but the query's filled in or dropped.
-QString filledValue(const QString& text, const ImportRules::Fill& fill)
+// One pass over the text: every placeholder but the query's filled in or dropped.
+QString filledOnce(const QString& text, const ImportRules::Fill& fill)
 {
     QString out;
     qsizetype from = 0;
@@ -57,6 +57,16 @@ QString filledValue(const QString& text, const ImportRules::Fill& fill)
         from = m.capturedEnd();
     }
     return out + text.mid(from);
+}
+
+// The text with every placeholder but the query's filled in or dropped, also those that a
+// dropped one leaves behind ("{a{b}}" is "{a}" after one pass), so that reading the value
+// again gives the same value.
+QString filledValue(QString text, const ImportRules::Fill& fill)
+{
+    for (QString next = filledOnce(text, fill); next != text; next = filledOnce(text, fill))
+        text = next;
+    return text;
 }
 
 // A form value percent-encoded for an address, its query's place kept as "{searchTerms}".
@@ -204,7 +214,10 @@ ImportedEngine ImportRules::makeEngine(const QString& name, const QString& addre
         }
     }
 
-    QString marked = markedAddress(full, fill);
+    // Braces that are left are not placeholders; in an address they are written encoded.
+    QString marked = markedAddress(full, fill)
+                         .replace(u'{', QStringLiteral("%7B"))
+                         .replace(u'}', QStringLiteral("%7D"));
     const bool hasPlace = marked.contains(Place);
     if (engine.method == u"POST" && hasPlace)
         throw AppError(QStringLiteral("%1 puts the query into the address of a form that is "
@@ -228,9 +241,11 @@ ImportedEngine ImportRules::makeEngine(const QString& name, const QString& addre
 
 QString ImportRules::inputEncoding(const QString& names)
 {
+    // Charset names are short words of letters, digits and a few signs; anything else is not one.
+    static const QRegularExpression charset(QStringLiteral("^[A-Za-z0-9._:+-]{1,40}$"));
     for (const QString& name :
          names.split(QRegularExpression(QStringLiteral("[;,\\s]+")), Qt::SkipEmptyParts))
-        return name;
+        return charset.match(name).hasMatch() ? name : QStringLiteral("UTF-8");
     return QStringLiteral("UTF-8");
 }
 

@@ -123,6 +123,8 @@ private Q_SLOTS:
     void addressRules();
     void openSearchRoundTrip_data();
     void openSearchRoundTrip();
+    void placeholdersLeftBehind_data();
+    void placeholdersLeftBehind();
     void enginesLeftOut_data();
     void enginesLeftOut();
     void badFiles_data();
@@ -330,6 +332,33 @@ void tst_EngineImport::openSearchRoundTrip()
     const QByteArray xml = OpenSearchDescription::write(e);
     QVERIFY2(xml.contains("<ShortName>"), xml.constData());
     QCOMPARE(line(OpenSearchDescription::parse(xml, "written")), engine);
+}
+
+// A dropped placeholder can leave braces that look like another one; the engine read must be the
+// one that its own description gives back (found by fuzz_opensearch).
+void tst_EngineImport::placeholdersLeftBehind_data()
+{
+    QTest::addColumn<QByteArray>("url");
+    QTest::addColumn<QString>("engine");
+
+    QTest::newRow("in the address")
+        << QByteArray(
+               R"(<Url type="text/html" template="https://a.example/s?q={searchTerms}&amp;l={a{language}b}"/>)")
+        << "Site|https://a.example/s?q=+&l=%7Bab%7D|GET|UTF-8|||";
+    QTest::newRow("in a form value")
+        << QByteArray(
+               R"(<Url type="text/html" method="post" template="https://a.example/s"><Param name="q" value="{searchTerms}"/><Param name="x" value="x{y{count}}"/></Url>)")
+        << "Site|https://a.example/s|POST|UTF-8|||q={searchTerms}&x=x";
+}
+
+void tst_EngineImport::placeholdersLeftBehind()
+{
+    QFETCH(QByteArray, url);
+    QFETCH(QString, engine);
+    const ImportedEngine read = OpenSearchDescription::parse(openSearch(url), "site.xml");
+    QCOMPARE(line(read), engine);
+    QCOMPARE(line(OpenSearchDescription::parse(OpenSearchDescription::write(read), "again")),
+             engine);
 }
 
 // Engines of a browser file that cannot be taken leave the others untouched.
