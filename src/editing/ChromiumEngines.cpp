@@ -6,6 +6,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QUuid>
@@ -33,23 +34,27 @@ QList<Row> readRows(const QString& copy, const QString& path)
             if (!db.open())
                 failure = db.lastError().text();
             else {
+                // Older browsers lack some of the later columns, so they are taken by name.
                 QSqlQuery query(db);
-                if (!query.exec(QStringLiteral(
-                        "SELECT short_name, keyword, url, input_encodings, favicon_url, "
-                        "search_url_post_params, suggest_url, new_tab_url, image_url "
-                        "FROM keywords ORDER BY id")))
+                if (!query.exec(QStringLiteral("SELECT * FROM keywords ORDER BY id")))
                     failure = query.lastError().text();
-                while (failure.isEmpty() && query.next()) {
-                    Row row{query.value(0).toString(),
-                            query.value(1).toString(),
-                            query.value(2).toString(),
-                            query.value(3).toString(),
-                            query.value(4).toString(),
-                            query.value(5).toString(),
-                            {query.value(4).toString(), query.value(6).toString(),
-                             query.value(7).toString(), query.value(8).toString()}};
-                    rows << row;
-                }
+                const QSqlRecord record = query.record();
+                const auto text = [&](const char* column) {
+                    const int i = record.indexOf(QLatin1String(column));
+                    return i < 0 ? QString() : query.value(i).toString();
+                };
+                if (failure.isEmpty() && (record.indexOf(QLatin1String("short_name")) < 0 ||
+                                          record.indexOf(QLatin1String("url")) < 0))
+                    failure = QStringLiteral("its keywords table has no names or addresses");
+                while (failure.isEmpty() && query.next())
+                    rows << Row{text("short_name"),
+                                text("keyword"),
+                                text("url"),
+                                text("input_encodings"),
+                                text("favicon_url"),
+                                text("search_url_post_params"),
+                                {text("favicon_url"), text("suggest_url"), text("new_tab_url"),
+                                 text("image_url")}};
                 if (failure.isEmpty() && query.lastError().isValid())
                     failure = query.lastError().text();
             }

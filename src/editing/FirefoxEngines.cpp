@@ -4,6 +4,7 @@
 #include "platform/AppError.h"
 #include "platform/FileIO.h"
 
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -54,6 +55,10 @@ QString iconOf(const QJsonObject& engine)
 
 EngineImportResult FirefoxEngines::read(const QString& path)
 {
+    if (QFileInfo(path).size() > MozLz4::MaxSize)
+        throw AppError(QStringLiteral("%1: too large for a search file (more than %2 bytes)")
+                           .arg(path)
+                           .arg(MozLz4::MaxSize));
     return parse(FileIO::readAll(path), path);
 }
 

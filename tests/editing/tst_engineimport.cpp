@@ -117,6 +117,8 @@ class tst_EngineImport : public QObject
 private Q_SLOTS:
     void chromiumWebData();
     void chromiumWebDataHeldByTheBrowser();
+    void chromiumHandMade_data();
+    void chromiumHandMade();
     void firefoxSearchFile();
     void openSearchPostEngine();
     void addressRules_data();
@@ -164,6 +166,68 @@ void tst_EngineImport::chromiumWebDataHeldByTheBrowser()
         browser.close();
     }
     QSqlDatabase::removeDatabase("browser");
+}
+
+// "Web Data" files made here with SQL: an older browser's table, a POST engine, other databases.
+void tst_EngineImport::chromiumHandMade_data()
+{
+    QTest::addColumn<QStringList>("sql");
+    QTest::addColumn<QStringList>("expected"); // engines, or the message after "<path>"
+
+    const QString old = "CREATE TABLE keywords (id INTEGER PRIMARY KEY, short_name VARCHAR, "
+                        "keyword VARCHAR, favicon_url VARCHAR, url VARCHAR, "
+                        "input_encodings VARCHAR)";
+    QTest::newRow("older browser without the later columns")
+        << QStringList{old,
+                       "INSERT INTO keywords VALUES (2, 'Яндекс', 'ya', "
+                       "'https://ya.example/f.ico', "
+                       "'https://ya.example/?text={searchTerms}&ie={inputEncoding}', "
+                       "'windows-1251;UTF-8')",
+                       "INSERT INTO keywords VALUES (1, 'Wiki', 'w', '', "
+                       "'http://wiki.example/w/{searchTerms}', '')"}
+        << QStringList{"Wiki|http://wiki.example/w/+|GET|UTF-8|w||",
+                       "Яндекс|https://ya.example/?text=+&ie=windows-1251|GET|windows-1251|ya|"
+                       "https://ya.example/f.ico|"};
+    QTest::newRow("POST engine")
+        << QStringList{"CREATE TABLE keywords (id INTEGER PRIMARY KEY, short_name VARCHAR, "
+                       "keyword VARCHAR, favicon_url VARCHAR, url VARCHAR, input_encodings "
+                       "VARCHAR, search_url_post_params VARCHAR)",
+                       "INSERT INTO keywords VALUES (1, 'Form', 'f', '', 'https://f.example/find', "
+                       "'', 'q={searchTerms},from={google:searchClient},lang=ru')"}
+        << QStringList{"Form|https://f.example/find|POST|UTF-8|f||q={searchTerms}&lang=ru"};
+    QTest::newRow("another program's database")
+        << QStringList{"CREATE TABLE notes (id INTEGER, text VARCHAR)"}
+        << QStringList{": cannot be read as a browser's \"Web Data\" file (no such table: keywords "
+                       "Unable to execute statement)"};
+    QTest::newRow("keywords without addresses")
+        << QStringList{"CREATE TABLE keywords (id INTEGER, keyword VARCHAR)"}
+        << QStringList{": cannot be read as a browser's \"Web Data\" file (its keywords table "
+                       "has no names or addresses)"};
+}
+
+void tst_EngineImport::chromiumHandMade()
+{
+    QFETCH(QStringList, sql);
+    QFETCH(QStringList, expected);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Web Data");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "maker");
+        db.setDatabaseName(path);
+        QVERIFY(db.open());
+        QSqlQuery query(db);
+        for (const QString& statement : sql)
+            QVERIFY2(query.exec(statement), qPrintable(statement));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("maker");
+    QStringList got;
+    try {
+        got = lines(EngineImport::readFile(path).engines);
+    } catch (const AppError& e) {
+        got = QStringList{e.message().replace(path, QString())};
+    }
+    QCOMPARE(got, expected);
 }
 
 void tst_EngineImport::firefoxSearchFile()
