@@ -57,8 +57,7 @@ EngineImportResult FirefoxEngines::read(const QString& path)
 {
     if (QFileInfo(path).size() > MozLz4::MaxSize)
         throw AppError(QStringLiteral("%1: too large for a search file (more than %2 bytes)")
-                           .arg(path)
-                           .arg(MozLz4::MaxSize));
+                           .arg(path, QString::number(MozLz4::MaxSize)));
     return parse(FileIO::readAll(path), path);
 }
 
@@ -73,8 +72,7 @@ EngineImportResult FirefoxEngines::parseJson(const QByteArray& json, const QStri
     const QJsonDocument document = QJsonDocument::fromJson(json, &error);
     if (error.error != QJsonParseError::NoError)
         throw AppError(QStringLiteral("%1: the contents are not valid JSON (%2 at byte %3)")
-                           .arg(source, error.errorString())
-                           .arg(error.offset));
+                           .arg(source, error.errorString(), QString::number(error.offset)));
     if (!document.object().value(u"engines").isArray())
         throw AppError(QStringLiteral("%1: holds no list of search engines").arg(source));
 

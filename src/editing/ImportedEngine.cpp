@@ -232,9 +232,8 @@ ImportedEngine ImportRules::makeEngine(const QString& name, const QString& addre
         throw AppError(
             QStringLiteral("%1 is %2 characters long; an engine's address may have at "
                            "most %3")
-                .arg(quoted(source.size() > 80 ? source.left(80) + QStringLiteral("...") : source))
-                .arg(marked.size())
-                .arg(UrlSize));
+                .arg(quoted(source.size() > 80 ? source.left(80) + QStringLiteral("...") : source),
+                     QString::number(marked.size()), QString::number(UrlSize)));
     engine.urlTemplate = marked;
     return engine;
 }

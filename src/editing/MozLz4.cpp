@@ -28,27 +28,20 @@ QByteArray MozLz4::decompress(const QByteArray& bytes, const QString& source)
     if (size > MaxSize)
         throw AppError(QStringLiteral("%1: states a size of %2 bytes, more than a search file may "
                                       "have (%3 bytes)")
-                           .arg(source)
-                           .arg(size)
-                           .arg(MaxSize));
+                           .arg(source, QString::number(size), QString::number(MaxSize)));
     if (size > compressed * MaxRatio + 16)
         throw AppError(QStringLiteral("%1: states a size of %2 bytes, more than its %3 compressed "
                                       "bytes can hold")
-                           .arg(source)
-                           .arg(size)
-                           .arg(compressed));
+                           .arg(source, QString::number(size), QString::number(compressed)));
     QByteArray contents(qsizetype(size), Qt::Uninitialized);
     const int written = LZ4_decompress_safe(bytes.constData() + HeaderSize, contents.data(),
                                             int(compressed), int(size));
     if (written < 0)
         throw AppError(QStringLiteral("%1: the compressed contents are damaged, cut short or "
                                       "larger than the %2 bytes it states")
-                           .arg(source)
-                           .arg(size));
+                           .arg(source, QString::number(size)));
     if (written != size)
         throw AppError(QStringLiteral("%1: holds %2 bytes, not the %3 bytes it states")
-                           .arg(source)
-                           .arg(written)
-                           .arg(size));
+                           .arg(source, QString::number(written), QString::number(size)));
     return contents;
 }

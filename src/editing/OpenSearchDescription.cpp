@@ -78,8 +78,7 @@ ImportedEngine OpenSearchDescription::read(const QString& path)
     if (QFileInfo(path).size() > MaxSize)
         throw AppError(QStringLiteral("%1: too large for an OpenSearch description (more than %2 "
                                       "bytes)")
-                           .arg(path)
-                           .arg(MaxSize));
+                           .arg(path, QString::number(MaxSize)));
     return parse(FileIO::readAll(path), path);
 }
 
@@ -91,8 +90,7 @@ ImportedEngine OpenSearchDescription::parse(const QByteArray& bytes, const QStri
         xml.readNext();
     if (xml.hasError())
         throw AppError(QStringLiteral("%1: not an OpenSearch description: %2 (line %3)")
-                           .arg(source, xml.errorString())
-                           .arg(xml.lineNumber()));
+                           .arg(source, xml.errorString(), QString::number(xml.lineNumber())));
 
     const auto page = std::find_if(d.urls.cbegin(), d.urls.cend(), [](const Url& url) {
         return url.type == u"text/html" && !url.address.isEmpty();

@@ -334,6 +334,11 @@ void tst_EngineImport::addressRules_data()
         << "\"" + longAddress.left(80) +
                "...\" is 1001 characters long; an engine's address may have at most 1000";
     const QString longest = "https://m.example/?q={searchTerms}&pad=" + QString(973, u'p');
+    const QString encoded = "https://m.example/%2F%3?q={searchTerms}&pad=" + QString(969, u'p');
+    QTest::newRow("1001 characters with percent signs")
+        << "M" << encoded << "UTF-8" << QStringList{}
+        << "\"" + encoded.left(80) +
+               "...\" is 1001 characters long; an engine's address may have at most 1000";
     QTest::newRow("1000 characters")
         << "M" << longest << "UTF-8" << QStringList{}
         << "M|https://m.example/?q=+&pad=" + QString(973, u'p') + "|UTF-8";
@@ -490,6 +495,9 @@ void tst_EngineImport::badFiles_data()
         << ": the file ends before the size of its contents";
     QTest::newRow("size beyond any search file")
         << "search.json.mozlz4" << mozLz4(json, 0xFFFFFFF0)
+        << ": states a size of 4294967280 bytes, more than a search file may have (67108864 bytes)";
+    QTest::newRow("size beyond any search file, signs of placeholders in the path")
+        << "search %1%2%3.json.mozlz4" << mozLz4(json, 0xFFFFFFF0)
         << ": states a size of 4294967280 bytes, more than a search file may have (67108864 bytes)";
     QTest::newRow("size the block cannot hold")
         << "search.json.mozlz4" << mozLz4(json, 20000000)
