@@ -4,6 +4,7 @@ set -euo pipefail
 packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-base-private-dev qt6-webengine-dev qt6-multimedia-dev
+    libqt6sql6-sqlite liblz4-dev
     libxcb-keysyms1-dev libgtest-dev libbenchmark-dev libsm-dev libice-dev
     xvfb xauth xdotool xclip trayer dbus-daemon openbox x11-utils
     clang libclang-rt-14-dev

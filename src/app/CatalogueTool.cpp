@@ -6,6 +6,7 @@
 #include "catalogue/RowList.h"
 #include "catalogue/TableBinaryFormat.h"
 #include "catalogue/TableTextFormat.h"
+#include "editing/EngineImport.h"
 #include "platform/AppError.h"
 #include "platform/FileIO.h"
 
@@ -176,14 +177,33 @@ void convert(const QString& in, const QString& outPath, bool sets)
         TableBinaryFormat::SaveToFile(table, outPath);
 }
 
+// Lists the engines a browser profile's file or an OpenSearch description holds; writes nothing.
+// Engines left out are named on the error output.
+void listImport(const QString& path)
+{
+    const EngineImportResult result = EngineImport::readFile(path);
+    for (const ImportedEngine& e : result.engines)
+        out() << QStringList{escaped(e.name), escaped(e.urlTemplate), e.method,
+                             escaped(e.inputEncoding), escaped(e.keyword)}
+                     .join(u'\t')
+              << "\n";
+    out().flush();
+    for (const QString& reason : result.leftOut)
+        err() << path << ": left out: " << reason << "\n";
+    err().flush();
+}
+
 int usage()
 {
     err()
         << "usage: tavrilon-catalogue check [--sets] FILE...\n"
            "       tavrilon-catalogue dump [--sets] FILE\n"
            "       tavrilon-catalogue convert [--sets] IN OUT\n"
+           "       tavrilon-catalogue import FILE\n"
            "Files by name: *.dat (engine table, text layout), *.qmt (engine table, binary layout;\n"
-           "with --sets the sets table), sites*.inf and sets*.inf (site and set lists).\n";
+           "with --sets the sets table), sites*.inf and sets*.inf (site and set lists).\n"
+           "import lists the engines of a browser's \"Web Data\", a search.json.mozlz4 or an\n"
+           "OpenSearch description: name, address, method, input encoding, keyword.\n";
     err().flush();
     return 2;
 }
@@ -203,6 +223,10 @@ int main(int argc, char** argv)
             return check(args, sets);
         if (command == u"dump" && args.size() == 1) {
             dump(args[0], sets);
+            return 0;
+        }
+        if (command == u"import" && args.size() == 1 && !sets) {
+            listImport(args[0]);
             return 0;
         }
         if (command == u"convert" && args.size() == 2) {
