@@ -11,6 +11,7 @@
 #include "platform/KeyState.h"
 #include "platform/MessageBoxes.h"
 #include "platform/ProgramFolder.h"
+#include "platform/SingleInstance.h"
 #include "platform/WebEngineSetup.h"
 #include "settings/SettingsStore.h"
 
@@ -22,8 +23,15 @@
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QDBusVirtualObject>
+#include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
+#include <QTimer>
 #include <QTest>
+#include <atomic>
+#include <thread>
 #include <unistd.h>
 #include <xcb/xcb.h>
 
@@ -179,6 +187,7 @@ private Q_SLOTS:
     void commandsInTheRunningCopy_data();
     void commandsInTheRunningCopy();
     void commandsWaitForTheEndOfStartUp();
+    void commandsWaitWhileABoxIsOpen();
     void showBringsTheWindowUp();
     void hintWhenTheKeyCannotBeHad();
     void noHintWithTheGrab();
@@ -334,6 +343,150 @@ void TestCommands::commandsWaitForTheEndOfStartUp()
     QVERIFY(m_server->waitForRequest("/one?q=early", 30000));
     runner.post(AppCommand::search("later", std::nullopt));
     QVERIFY(m_server->waitForRequest("/three?q=later", 30000));
+}
+
+namespace
+{
+SingleInstance::Role claimInThread(const QString& path, const AppCommand& command)
+{
+    std::atomic<bool> done = false;
+    SingleInstance::Role role = SingleInstance::Role::Failed;
+    std::thread later([&] {
+        role = SingleInstance(path).claim(command.toMessage(), 20000);
+        done = true;
+    });
+    while (!done)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    later.join();
+    return role;
+}
+
+// The program's message boxes on the screen now.
+QList<QMessageBox*> openBoxes()
+{
+    QList<QMessageBox*> boxes;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible())
+            boxes << box;
+    return boxes;
+}
+
+// What this process writes to stderr while it lives.
+class StderrCapture
+{
+public:
+    StderrCapture()
+    {
+        m_file.open();
+        std::fflush(stderr);
+        m_saved = ::dup(2);
+        ::dup2(m_file.handle(), 2);
+    }
+    ~StderrCapture() { restore(); }
+    QByteArray restore()
+    {
+        if (m_saved >= 0) {
+            std::fflush(stderr);
+            ::dup2(m_saved, 2);
+            ::close(m_saved);
+            m_saved = -1;
+        }
+        QFile read(m_file.fileName());
+        read.open(QIODevice::ReadOnly);
+        return read.readAll();
+    }
+
+private:
+    QTemporaryFile m_file;
+    int m_saved = -1;
+};
+} // namespace
+
+void TestCommands::commandsWaitWhileABoxIsOpen()
+{
+    // Each "--search ''" shows a box. Sent over the real socket while one is open, the others
+    // wait for it instead of opening theirs inside it, and only the newest few are kept.
+    TMainForm* form = start();
+    MessageBoxes::setSink({});
+    QTemporaryDir runtime;
+    const QString path = runtime.filePath("tavrilon.socket");
+    SingleInstance instance(path);
+    QCOMPARE(instance.claim("x"), SingleInstance::Role::Primary);
+    QVERIFY(instance.listen(
+        [](const QByteArray& message) { return AppCommand::fromMessage(message).has_value(); }));
+    CommandRunner runner;
+    connect(&instance, &SingleInstance::messageReceived, &runner, [&runner](const QByteArray& m) {
+        runner.post(*AppCommand::fromMessage(m));
+    });
+    runner.setMainForm(form);
+
+    auto send = [path](int from, int to) {
+        int handedOver = 0;
+        for (int i = from; i <= to; ++i) {
+            SingleInstance later(path);
+            const AppCommand command =
+                AppCommand::search("", QStringLiteral("P%1").arg(i, 2, 10, QChar('0')));
+            handedOver += later.claim(command.toMessage(), 20000) ==
+                          SingleInstance::Role::HandedOver;
+        }
+        return handedOver;
+    };
+    StderrCapture captured;
+    std::atomic<int> laterHandedOver = -1;
+    std::thread later;
+    int mostAtOnce = 0;
+    int answered = 0;
+    // Plays the user: once the first box is up, 39 more commands come; when they are all in,
+    // each box is answered as it shows.
+    QTimer user;
+    user.setInterval(20);
+    connect(&user, &QTimer::timeout, this, [&] {
+        const QList<QMessageBox*> boxes = openBoxes();
+        mostAtOnce = qMax(mostAtOnce, int(boxes.size()));
+        if (boxes.isEmpty())
+            return;
+        if (!later.joinable()) {
+            later = std::thread([&] { laterHandedOver = send(1, 39); });
+            return;
+        }
+        if (laterHandedOver < 0)
+            return;
+        ++answered;
+        boxes.last()->button(QMessageBox::Ok)->click();
+    });
+    user.start();
+    std::atomic<bool> firstSent = false;
+    std::thread first([&] { firstSent = send(0, 0) == 1; });
+    QTRY_VERIFY_WITH_TIMEOUT(laterHandedOver >= 0 && openBoxes().isEmpty() && answered >= 17,
+                             120000);
+    QTest::qWait(500); // time for a box that should not come
+    user.stop();
+    first.join();
+    later.join();
+    const QByteArray err = captured.restore();
+
+    QVERIFY(firstSent);
+    QCOMPARE(int(laterHandedOver), 39);
+    QCOMPARE(mostAtOnce, 1);
+    QCOMPARE(answered, 17);
+    QVERIFY(openBoxes().isEmpty());
+    // The oldest waiting ones were dropped, each named on stderr.
+    QByteArray expected;
+    for (int i = 1; i <= 23; ++i)
+        expected += QStringLiteral("tavrilon: too many commands waiting; dropped the oldest: "
+                                   "--search \"\" --profile \"P%1\"\n")
+                        .arg(i, 2, 10, QChar('0'))
+                        .toUtf8();
+    QByteArray dropped;
+    for (const QByteArray& line : err.split('\n'))
+        if (line.startsWith("tavrilon: too many"))
+            dropped += line + '\n';
+    QCOMPARE(dropped, expected);
+    QCOMPARE(m_server->requestCount("/one"), 0);
+    // The running copy goes on taking commands.
+    QCOMPARE(claimInThread(path, AppCommand::search("after", std::nullopt)),
+             SingleInstance::Role::HandedOver);
+    QVERIFY(m_server->waitForRequest("/one?q=after", 30000));
 }
 
 void TestCommands::showBringsTheWindowUp()
