@@ -3,8 +3,8 @@
 #include "app/TMainForm.h"
 #include "browser/BrowserCommands.h"
 #include "platform/AppError.h"
+#include "platform/DesktopShortcut.h"
 #include "platform/MessageBoxes.h"
-#include "search/SearchEntryPoints.h"
 #include "search/SearchRun.h"
 
 #include <QApplication>
@@ -84,10 +84,13 @@ void CommandRunner::run(TMainForm& form, const AppCommand& command)
 {
     switch (command.kind()) {
     case AppCommand::Kind::Show:
+        // On Wayland the window may come to the front only with the desktop's token.
+        if (!command.activationToken().isEmpty() && DesktopShortcut::waylandSession())
+            qputenv("XDG_ACTIVATION_TOKEN", command.activationToken().toUtf8());
         form.ShowExecute();
         break;
     case AppCommand::Kind::SearchClipboard:
-        form.SearchTheWebExecute();
+        form.searchClipboardFromOutside(command.activationToken());
         break;
     case AppCommand::Kind::Search: {
         if (command.text().isEmpty()) {
@@ -103,7 +106,7 @@ void CommandRunner::run(TMainForm& form, const AppCommand& command)
             QString profile;
             ~Restore() { form.setCurrentProfile(profile); }
         } restore{form, current};
-        form.searchEntryPoints()->handOver(command.text());
+        form.searchFor(command.text());
         break;
     }
     case AppCommand::Kind::OpenSet:

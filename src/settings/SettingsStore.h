@@ -58,13 +58,15 @@ inline constexpr SettingKey Splitter1Sizes{"Splitter1Sizes", nullptr, ""};
 inline constexpr SettingKey PaneSplitterSizes{"PaneSplitterSizes", nullptr, ""};
 // "true" once the first start in the tray has said where the program went.
 inline constexpr SettingKey FirstStartMessageShown{"FirstStartMessageShown", "true", nullptr};
+// Whether the user was told how to bind the hot key where the program cannot have it.
+inline constexpr SettingKey HotKeyHintShown{"HotKeyHintShown", "true", nullptr};
 
 inline constexpr SettingKey All[] = {
     HideInTray,   OpenMax,        StayTop,     QuickSearchBar, SearchCategories,
     EnableSounds, SearchCompWave, SetCompWave, SetLaunch,      SetName,
     AutoStart,    AutoUpdates,    StartWith,   DefaultProfile, CounterServer,
     SiteIsolation, WindowGeometry, WindowMaximized, Splitter1Sizes, PaneSplitterSizes,
-    FirstStartMessageShown};
+    FirstStartMessageShown, HotKeyHintShown};
 } // namespace Setting
 
 // Reads a yes/no key and compares with its one literal: for a key tested against "true" only

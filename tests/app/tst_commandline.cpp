@@ -3,6 +3,7 @@
 #include "app/CommandLine.h"
 #include "app/CommandQueue.h"
 #include "app/DisplayCheck.h"
+#include "app/HotKeyHint.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -32,6 +33,8 @@ private Q_SLOTS:
     void droppedCommandIsNamedOnOneLine();
     void startNeedsADisplay_data();
     void startNeedsADisplay();
+    void hotKeyHintNamesTheWholeCommand_data();
+    void hotKeyHintNamesTheWholeCommand();
 };
 
 void TestCommandLine::commands_data()
@@ -308,6 +311,28 @@ void TestCommandLine::startNeedsADisplay()
              refused ? QString("tavrilon: no display to show the window on (DISPLAY or "
                                "WAYLAND_DISPLAY is not set)")
                      : QString());
+}
+
+void TestCommandLine::hotKeyHintNamesTheWholeCommand_data()
+{
+    QTest::addColumn<QString>("executable");
+    QTest::addColumn<QString>("command");
+    QTest::newRow("built") << "/home/me/tavrilon/build/tavrilon"
+                           << "/home/me/tavrilon/build/tavrilon --search-clipboard";
+    QTest::newRow("installed") << "/usr/bin/tavrilon" << "/usr/bin/tavrilon --search-clipboard";
+    QTest::newRow("a space in the path")
+        << "/home/me/My Programs/tavrilon" << "\"/home/me/My Programs/tavrilon\" --search-clipboard";
+    QTest::newRow("shell characters")
+        << "/opt/a$b\"c/tavrilon" << "\"/opt/a\\$b\\\"c/tavrilon\" --search-clipboard";
+}
+
+void TestCommandLine::hotKeyHintNamesTheWholeCommand()
+{
+    QFETCH(QString, executable);
+    QFETCH(QString, command);
+    QCOMPARE(HotKeyHint::text(executable),
+             "Global hot key unavailable here: bind Ctrl+Shift+F12 to '" + command +
+                 "' in your desktop's keyboard settings.");
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

@@ -23,6 +23,7 @@
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QDBusVirtualObject>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
@@ -37,8 +38,13 @@
 
 namespace
 {
-const QString Hint = "Global hot key unavailable here: bind Ctrl+Shift+F12 to 'tavrilon "
-                     "--search-clipboard' in your desktop's keyboard settings.";
+// How to bind the key, with the full path of the program (here the test itself).
+QString hint()
+{
+    return "Global hot key unavailable here: bind Ctrl+Shift+F12 to '" +
+           QCoreApplication::applicationFilePath() +
+           " --search-clipboard' in your desktop's keyboard settings.";
+}
 
 // Another program on the desktop that holds Ctrl+Shift+F12.
 class KeyHolder
@@ -139,13 +145,17 @@ public:
     }
 
     // Sends Activated for the shortcut from the given connection (the portal's by default).
-    void press(const QString& id, const QString& forSession, QDBusConnection* from = nullptr)
+    void press(const QString& id, const QString& forSession, QDBusConnection* from = nullptr,
+               const QString& activationToken = {})
     {
         QDBusMessage signal =
             QDBusMessage::createSignal("/org/freedesktop/portal/desktop",
                                        "org.freedesktop.portal.GlobalShortcuts", "Activated");
+        QVariantMap options;
+        if (!activationToken.isEmpty())
+            options.insert("activation_token", activationToken);
         signal << QVariant::fromValue(QDBusObjectPath(forSession)) << id << qulonglong(1)
-               << QVariantMap();
+               << options;
         (from ? *from : m_bus).send(signal);
     }
 
@@ -193,10 +203,12 @@ private Q_SLOTS:
     void noHintWithTheGrab();
     void portalBindsAndSearches();
     void portalRefusesAndTheHintShows();
+    void waylandClipboardSearchTakesTheFocusFirst();
 
 private:
     TMainForm* start();
     QString panel1() const { return m_app->mainForm()->status()->statusText(1); }
+    QStringList memo() const { return m_app->mainForm()->status()->statusMemoLines(); }
 
     AppTestEnvironment m_env;
     std::unique_ptr<TestHttpServer> m_server;
@@ -327,6 +339,8 @@ void TestCommands::commandsInTheRunningCopy()
     QCOMPARE(m_messages, messages);
     if (!panel1.isEmpty())
         QCOMPARE(this->panel1(), panel1);
+    // A text from outside goes to the run directly: the clipboard keeps what it held.
+    QCOMPARE(QGuiApplication::clipboard()->text(), QString("clip"));
     // The profile of one search is not kept, neither in the window nor in the settings.
     QCOMPARE(form->currentProfile(), QString("THE WEB"));
     QCOMPARE(ReadSetting("Default Profile"), QString("THE WEB"));
@@ -504,12 +518,23 @@ void TestCommands::hintWhenTheKeyCannotBeHad()
     KeyHolder other;
     QVERIFY(other.holds());
     TMainForm* form = start();
-    QTRY_COMPARE_WITH_TIMEOUT(panel1(), Hint, 10000);
+    // Said whole: in the status log, and once in a message (no tray here: a box).
+    QTRY_VERIFY_WITH_TIMEOUT(memo().contains(hint()), 10000);
+    QCOMPARE(memo().count(hint()), 1);
+    QCOMPARE(m_messages, QStringList{hint()});
+    QCOMPARE(panel1(), QString("Actual profile is THE WEB."));
+    QCOMPARE(ReadSetting("HotKeyHintShown"), QString("true"));
     // The key bound in the desktop's settings runs the clipboard search.
     setClipboard("bound key");
     CommandRunner::run(*form, AppCommand::searchClipboard());
     QVERIFY(m_server->waitForRequest("/one?q=bound%20key", 30000));
     QVERIFY(m_server->waitForRequest("/three?q=bound%20key", 30000));
+
+    // The next start logs it again but does not say it again.
+    m_app.reset();
+    m_messages.clear();
+    start();
+    QTRY_VERIFY_WITH_TIMEOUT(memo().contains(hint()), 10000);
     QCOMPARE(m_messages, QStringList());
 }
 
@@ -546,9 +571,14 @@ void TestCommands::portalBindsAndSearches()
     QCOMPARE(m_server->requestCount("/one"), 0);
     QDBusConnection::disconnectFromBus("other");
 
-    portal->press("search-clipboard", portal->session);
+    // On Wayland the window takes the focus with the portal's token before the clipboard is read.
+    qunsetenv("XDG_ACTIVATION_TOKEN");
+    portal->press("search-clipboard", portal->session, nullptr, "portal-token-1");
     QVERIFY(m_server->waitForRequest("/one?q=pressed", 30000));
     QVERIFY(m_server->waitForRequest("/three?q=pressed", 30000));
+    QCOMPARE(qgetenv("XDG_ACTIVATION_TOKEN"), QByteArray("portal-token-1"));
+    QVERIFY(m_app->mainForm()->isActiveWindow());
+    qunsetenv("XDG_ACTIVATION_TOKEN");
     QCOMPARE(m_messages, QStringList());
 }
 
@@ -561,8 +591,34 @@ void TestCommands::portalRefusesAndTheHintShows()
     QVERIFY(other.holds());
 
     start();
-    QTRY_COMPARE_WITH_TIMEOUT(panel1(), Hint, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(memo().contains(hint()), 10000);
+    QCOMPARE(m_messages, QStringList{hint()});
     QCOMPARE(portal->calls.size(), 2);
+}
+
+void TestCommands::waylandClipboardSearchTakesTheFocusFirst()
+{
+    // A Wayland compositor gives the clipboard only to the program that has the focus: the
+    // window is brought up with the token of the start that asked, and read once it is active.
+    qputenv("XDG_SESSION_TYPE", "wayland");
+    qunsetenv("XDG_ACTIVATION_TOKEN");
+    m_env.setTray(true);
+    TMainForm* form = start();
+    QVERIFY(!form->isVisible()); // in the tray
+    setClipboard("focus first");
+    m_server->clearRequests();
+    bool activeWhenRead = false;
+    QStringList read;
+    connect(form->Edit1(), &QLineEdit::textChanged, this, [&](const QString& text) {
+        read << text;
+        activeWhenRead = form->isActiveWindow();
+    });
+    CommandRunner::run(*form, AppCommand::searchClipboard().withActivationToken("kwin-17"));
+    QCOMPARE(qgetenv("XDG_ACTIVATION_TOKEN"), QByteArray("kwin-17"));
+    QVERIFY(m_server->waitForRequest("/one?q=focus%20first", 30000));
+    QCOMPARE(read, QStringList{"focus first"});
+    QVERIFY(activeWhenRead);
+    qunsetenv("XDG_ACTIVATION_TOKEN");
 }
 
 int main(int argc, char** argv)

@@ -30,6 +30,14 @@ QStringList snapshot(const QString& folder)
     return files;
 }
 
+QByteArray clipboardText()
+{
+    QProcess xclip;
+    xclip.start("xclip", {"-o", "-selection", "clipboard"});
+    xclip.waitForFinished(10000);
+    return xclip.readAllStandardOutput();
+}
+
 void setClipboard(const QByteArray& text)
 {
     QProcess xclip;
@@ -181,6 +189,7 @@ void TestSingleCopy::secondStartHandsOverItsSearch()
 {
     const QStringList programBefore = snapshot(m_session->programFolder());
     const QStringList configBefore = snapshot(m_session->configFolder());
+    setClipboard("other text");
 
     const Finished second = runToEnd(*m_session, {"--search", "used cars"});
     QCOMPARE(second.exitCode, 0);
@@ -190,6 +199,8 @@ void TestSingleCopy::secondStartHandsOverItsSearch()
     QVERIFY(m_server->waitForRequest("/three?q=used%20cars", 30000));
     QCOMPARE(m_server->requestCount("/two"), 0);
     QCOMPARE(m_server->requestCount("/four"), 0);
+    // The text went to the run directly; the clipboard holds what it held.
+    QCOMPARE(clipboardText(), QByteArray("other text"));
     QCOMPARE(m_owner.state(), QProcess::Running);
     QCOMPARE(snapshot(m_session->programFolder()), programBefore);
     QCOMPARE(snapshot(m_session->configFolder()), configBefore);

@@ -71,6 +71,7 @@ void TestSettings::defaultsOfAFreshStore_data()
     QTest::newRow("Splitter1Sizes") << "Splitter1Sizes" << QVariant(QString());
     QTest::newRow("PaneSplitterSizes") << "PaneSplitterSizes" << QVariant(QString());
     QTest::newRow("FirstStartMessageShown") << "FirstStartMessageShown" << QVariant(false);
+    QTest::newRow("HotKeyHintShown") << "HotKeyHintShown" << QVariant(false);
 }
 
 void TestSettings::defaultsOfAFreshStore()
@@ -101,7 +102,8 @@ void TestSettings::everyKeyIsInTheDefaultsTable()
                           "EnableSounds", "SearchCompWave", "SetCompWave", "SetLaunch", "SetName",
                           "AutoStart", "AutoUpdates", "StartWith", "Default Profile",
                           "CounterServer", "SiteIsolation", "WindowGeometry", "WindowMaximized",
-                          "Splitter1Sizes", "PaneSplitterSizes", "FirstStartMessageShown"}));
+                          "Splitter1Sizes", "PaneSplitterSizes", "FirstStartMessageShown",
+                          "HotKeyHintShown"}));
 }
 
 void TestSettings::literalsCompareExactly_data()
