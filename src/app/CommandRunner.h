@@ -7,6 +7,7 @@
 #include <QPointer>
 
 class QTimer;
+class QWidget;
 class TMainForm;
 
 // Carries out the commands of the command line in the running copy: its own at start and those
@@ -25,7 +26,6 @@ public:
     void setMainForm(TMainForm* form);
     // Queues the command; when too many wait, the oldest is dropped and named on stderr.
     void post(const AppCommand& command);
-    qsizetype waiting() const { return m_waiting.size(); }
 
     // Carries out one command at once.
     static void run(TMainForm& form, const AppCommand& command);
