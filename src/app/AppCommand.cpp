@@ -1,5 +1,7 @@
 #include "app/AppCommand.h"
 
+#include "catalogue/EntryText.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QUrl>
@@ -47,6 +49,35 @@ AppCommand AppCommand::open(const QString& address)
     return command;
 }
 
+AppCommand AppCommand::withActivationToken(const QString& token) const
+{
+    AppCommand command = *this;
+    const bool usable = token.size() <= MaxTokenSize && !EntryText::hasControlCharacters(token);
+    command.m_activationToken = usable ? token : QString();
+    return command;
+}
+
+QString AppCommand::describe() const
+{
+    if (m_kind == Kind::Show)
+        return QStringLiteral("(show the window)");
+    // A text from outside may hold line breaks: the description stays on its one line.
+    auto quoted = [](const QString& text) {
+        QString inner = EntryText::cleaned(text);
+        inner.replace(u'\\', QStringLiteral("\\\\")).replace(u'"', QStringLiteral("\\\""));
+        return u'"' + inner + u'"';
+    };
+    QString text;
+    for (const KindName& k : KindNames)
+        if (k.kind == m_kind)
+            text = QStringLiteral("--") + QLatin1String(k.name);
+    if (hasText(m_kind))
+        text += u' ' + quoted(m_text);
+    if (m_profile)
+        text += QStringLiteral(" --profile ") + quoted(*m_profile);
+    return text;
+}
+
 bool AppCommand::isOpenableAddress(const QString& address)
 {
     const QUrl url(address, QUrl::StrictMode);
@@ -70,6 +101,8 @@ QByteArray AppCommand::toMessage() const
         object.insert(QStringLiteral("text"), m_text);
     if (m_profile)
         object.insert(QStringLiteral("profile"), *m_profile);
+    if (!m_activationToken.isEmpty())
+        object.insert(QStringLiteral("activation-token"), m_activationToken);
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
@@ -108,6 +141,14 @@ std::optional<AppCommand> AppCommand::fromMessage(const QByteArray& message)
         if (*kind != Kind::Search || !profile.isString())
             return std::nullopt;
         command.m_profile = profile.toString();
+    }
+    const QJsonValue token = object.value(QStringLiteral("activation-token"));
+    if (!token.isUndefined()) {
+        if (!token.isString() || token.toString().isEmpty() ||
+            token.toString().size() > MaxTokenSize ||
+            EntryText::hasControlCharacters(token.toString()))
+            return std::nullopt;
+        command.m_activationToken = token.toString();
     }
     if (*kind == Kind::Open && !isOpenableAddress(command.m_text))
         return std::nullopt;

@@ -32,6 +32,14 @@ public:
     QString text() const { return m_text; }
     // The profile of one search; none means the current profile.
     std::optional<QString> profile() const { return m_profile; }
+    // The token the desktop gave the start that sent the command (XDG_ACTIVATION_TOKEN): on
+    // Wayland a window may take the focus, and with it the clipboard, only with such a token.
+    QString activationToken() const { return m_activationToken; }
+    AppCommand withActivationToken(const QString& token) const;
+    static constexpr qsizetype MaxTokenSize = 1024;
+
+    // The command as it would be typed, for messages: --search "used cars" --profile "NEWS".
+    QString describe() const;
 
     // Only http, https and local files are opened from outside.
     static bool isOpenableAddress(const QString& address);
@@ -49,4 +57,5 @@ private:
     Kind m_kind;
     QString m_text;
     std::optional<QString> m_profile;
+    QString m_activationToken;
 };

@@ -3,34 +3,72 @@
 #include "app/TMainForm.h"
 #include "browser/BrowserCommands.h"
 #include "platform/AppError.h"
+#include "platform/DesktopShortcut.h"
 #include "platform/MessageBoxes.h"
-#include "search/SearchEntryPoints.h"
 #include "search/SearchRun.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QTimer>
+#include <cstdio>
 
-CommandRunner::CommandRunner(QObject* parent) : QObject(parent)
+CommandRunner::CommandRunner(QObject* parent) : QObject(parent), m_recheck(new QTimer(this))
 {
+    // A modal window that is not a dialog tells nothing when it goes: it is looked for again.
+    m_recheck->setInterval(250);
+    m_recheck->setSingleShot(true);
+    connect(m_recheck, &QTimer::timeout, this, &CommandRunner::runWaiting);
 }
 
 void CommandRunner::setMainForm(TMainForm* form)
 {
     m_form = form;
     if (m_form && !m_waiting.isEmpty())
-        QTimer::singleShot(0, this, &CommandRunner::runWaiting);
+        schedule();
 }
 
 void CommandRunner::post(const AppCommand& command)
 {
-    m_waiting.append(command);
-    if (m_form && m_waiting.size() == 1)
-        QTimer::singleShot(0, this, &CommandRunner::runWaiting);
+    if (const std::optional<AppCommand> dropped = m_waiting.push(command)) {
+        std::fprintf(stderr, "%s\n", CommandQueue::droppedLine(*dropped).toLocal8Bit().constData());
+        std::fflush(stderr);
+    }
+    if (m_form)
+        schedule();
+}
+
+void CommandRunner::schedule()
+{
+    QTimer::singleShot(0, this, &CommandRunner::runWaiting);
+}
+
+bool CommandRunner::modalOpen()
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal)
+        return false;
+    if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+        if (m_watched != dialog) {
+            m_watched = dialog;
+            connect(dialog, &QDialog::finished, this, &CommandRunner::schedule,
+                    Qt::QueuedConnection);
+            connect(dialog, &QObject::destroyed, this, &CommandRunner::schedule,
+                    Qt::QueuedConnection);
+        }
+    }
+    m_recheck->start();
+    return true;
 }
 
 void CommandRunner::runWaiting()
 {
-    while (m_form && !m_waiting.isEmpty()) {
-        const AppCommand command = m_waiting.takeFirst();
+    // A command whose box is open is still running: the ones behind it wait for it, rather
+    // than run inside its box's loop.
+    if (m_running)
+        return;
+    while (m_form && !m_waiting.isEmpty() && !modalOpen()) {
+        const AppCommand command = m_waiting.take();
+        m_running = true;
         try {
             run(*m_form, command);
         } catch (const AppError& e) {
@@ -38,6 +76,7 @@ void CommandRunner::runWaiting()
         } catch (const std::exception& e) {
             MessageBoxes::showError(m_form, QString::fromLocal8Bit(e.what()));
         }
+        m_running = false;
     }
 }
 
@@ -45,10 +84,13 @@ void CommandRunner::run(TMainForm& form, const AppCommand& command)
 {
     switch (command.kind()) {
     case AppCommand::Kind::Show:
+        // On Wayland the window may come to the front only with the desktop's token.
+        if (!command.activationToken().isEmpty() && DesktopShortcut::waylandSession())
+            qputenv("XDG_ACTIVATION_TOKEN", command.activationToken().toUtf8());
         form.ShowExecute();
         break;
     case AppCommand::Kind::SearchClipboard:
-        form.SearchTheWebExecute();
+        form.searchClipboardFromOutside(command.activationToken());
         break;
     case AppCommand::Kind::Search: {
         if (command.text().isEmpty()) {
@@ -64,7 +106,7 @@ void CommandRunner::run(TMainForm& form, const AppCommand& command)
             QString profile;
             ~Restore() { form.setCurrentProfile(profile); }
         } restore{form, current};
-        form.searchEntryPoints()->handOver(command.text());
+        form.searchFor(command.text());
         break;
     }
     case AppCommand::Kind::OpenSet:

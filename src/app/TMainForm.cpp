@@ -1,5 +1,7 @@
 #include "app/TMainForm.h"
 
+#include "app/ClipboardSearch.h"
+#include "app/HotKeyHint.h"
 #include "app/TSplashForm.h"
 #include "app/TrayWatch.h"
 #include "browser/BrowserCommands.h"
@@ -81,10 +83,14 @@ TMainForm::TMainForm(TSplashForm* splash) : QMainWindow(nullptr), m_splash(splas
     m_hotKeys = new GlobalHotKeys(this);
     connect(m_hotKeys, &GlobalHotKeys::hotKeyPressed, this,
             [this](int) { ErrorGuard::run(this, [this] { HotKeyPressed(); }); });
+    m_clipboardSearch = new ClipboardSearch(
+        this, [this] { ShowExecute(); },
+        [this] { ErrorGuard::run(this, [this] { SearchTheWebExecute(); }); }, this);
     m_desktopShortcut = new DesktopShortcut(this);
-    connect(m_desktopShortcut, &DesktopShortcut::activated, this, &TMainForm::SearchTheWebExecute);
+    connect(m_desktopShortcut, &DesktopShortcut::activated, this,
+            &TMainForm::searchClipboardFromOutside);
     connect(m_desktopShortcut, &DesktopShortcut::unavailable, this,
-            [this] { setStatusText(1, DesktopShortcut::hint()); });
+            [this] { ErrorGuard::run(this, [this] { explainMissingHotKey(); }); });
     connect(m_pool, &SlotPool::statusTextChange, m_status, &StatusDisplay::W1StatusTextChange);
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
         try {
@@ -422,6 +428,9 @@ void TMainForm::buildTray()
     m_trayWatch = new TrayWatch(this);
     connect(m_trayWatch, &TrayWatch::trayLost, this,
             [this] { ErrorGuard::run(this, [this] { trayLost(); }); });
+    // Hiding in a tray is offered only while there is one to come back from.
+    action("Hide")->setEnabled(trayAvailable());
+    connect(m_trayWatch, &TrayWatch::trayFound, this, [this] { action("Hide")->setEnabled(true); });
 }
 
 void TMainForm::buildSearch()
@@ -465,9 +474,8 @@ void TMainForm::buildWebSets()
 
 bool TMainForm::registerHotKeys()
 {
-    // Another program may hold a key already: that key then never reaches us, and that is all.
-    m_hotKeys->registerHotKey(1, Qt::CTRL | Qt::SHIFT | Qt::Key_F10);
-    m_hotKeys->registerHotKey(2, Qt::CTRL | Qt::SHIFT | Qt::Key_F11);
+    // Only the key that searches is taken from the other programs. Another program may hold it
+    // already: it then never reaches us, and that is all.
     return m_hotKeys->registerHotKey(3, Qt::CTRL | Qt::SHIFT | Qt::Key_F12);
 }
 
@@ -577,8 +585,23 @@ void TMainForm::explainMissingTray()
     setStatusText(1, QStringLiteral("No notification area: the window stays on the taskbar."));
 }
 
+void TMainForm::explainMissingHotKey()
+{
+    // A status bar panel is too narrow for the command to bind: the log shows it whole.
+    const QString hint = HotKeyHint::text(QCoreApplication::applicationFilePath());
+    addStatusMemoLine(hint);
+    if (!HotKeyHint::due())
+        return;
+    if (trayAvailable())
+        m_tray->showMessage(HotKeyHint::Title, hint, AppIcons::programIcon());
+    else
+        MessageBoxes::showInformationWithoutWaiting(this, hint);
+    HotKeyHint::markShown();
+}
+
 void TMainForm::trayLost()
 {
+    action("Hide")->setEnabled(false);
     // A window hidden in a tray that went away would have no way back.
     if (!isVisible() && !g_terminating)
         ShowExecute();
@@ -597,9 +620,8 @@ void TMainForm::HideExecute()
     if (g_terminating)
         return;
     if (!trayAvailable()) {
-        // Hiding without a tray would leave no way back: minimize instead.
+        // Hiding without a tray would leave no way back.
         explainMissingTray();
-        showMinimized();
         return;
     }
     hide();
@@ -640,6 +662,16 @@ void TMainForm::HotKeyPressed()
 void TMainForm::SearchTheWebExecute()
 {
     m_searchRun->SearchTheWebExecute();
+}
+
+void TMainForm::searchClipboardFromOutside(const QString& activationToken)
+{
+    m_clipboardSearch->start(activationToken);
+}
+
+void TMainForm::searchFor(const QString& text)
+{
+    m_searchRun->searchFor(text);
 }
 
 void TMainForm::OptionsExecute()
@@ -733,6 +765,14 @@ void TMainForm::closeEvent(QCloseEvent* event)
         return;
     }
     event->ignore();
+    if (!trayAvailable()) {
+        // Nothing to hide in: closing the window ends the program, as it does in any program
+        // without a tray.
+        ExitExecute();
+        if (g_terminating)
+            event->accept();
+        return;
+    }
     HideExecute();
 }
 

@@ -7,6 +7,7 @@
 #include <memory>
 
 class BrowserCommands;
+class ClipboardSearch;
 class DesktopShortcut;
 class GlobalHotKeys;
 class QAction;
@@ -54,6 +55,11 @@ public:
     // A global hot key arrived: searches the clipboard when F12, Ctrl and Shift are all down.
     void HotKeyPressed();
     void SearchTheWebExecute();
+    // A clipboard search asked for from outside (--search-clipboard, the portal's key): on
+    // Wayland the window takes the focus first, with the desktop's activation token.
+    void searchClipboardFromOutside(const QString& activationToken);
+    // Searches the text as it is given (the command line), leaving the clipboard alone.
+    void searchFor(const QString& text);
     // Opens the engine organizer, then rebuilds the tree from engines.dat.
     void CustomizeSearchExecute();
     // Opens the web set of that name, as its menu entry does (the command line's --open-set).
@@ -145,6 +151,9 @@ private:
     void sendLaunchPing();
     void editCommand(const char* slot);
     void explainMissingTray();
+    // Ctrl+Shift+F12 cannot be had: how to bind it, whole, in the status log and once in a
+    // message.
+    void explainMissingHotKey();
     void trayLost();
     void buildSearch();
     void buildWebSets();
@@ -156,6 +165,7 @@ private:
     StatusDisplay* m_status = nullptr;
     GlobalHotKeys* m_hotKeys = nullptr;
     DesktopShortcut* m_desktopShortcut = nullptr;
+    ClipboardSearch* m_clipboardSearch = nullptr;
     QSystemTrayIcon* m_tray = nullptr;
     TrayWatch* m_trayWatch = nullptr;
     QMenu* m_trayPopup = nullptr;

@@ -15,8 +15,11 @@ TrayWatch::TrayWatch(QObject* parent)
 void TrayWatch::check()
 {
     const bool available = QSystemTrayIcon::isSystemTrayAvailable();
-    const bool lost = m_available && !available;
+    if (available == m_available)
+        return;
     m_available = available;
-    if (lost)
+    if (available)
+        Q_EMIT trayFound();
+    else
         Q_EMIT trayLost();
 }

@@ -5,7 +5,7 @@
 class QTimer;
 
 // Watches whether a notification area is there. Qt tells no change of it, so it is asked once a
-// second; trayLost is emitted when one that was there goes away.
+// second; trayLost is emitted when one that was there goes away, trayFound when one comes.
 class TrayWatch : public QObject
 {
     Q_OBJECT
@@ -14,6 +14,7 @@ public:
 
 Q_SIGNALS:
     void trayLost();
+    void trayFound();
 
 private:
     void check();

@@ -1,6 +1,7 @@
 #include "app/AppCommand.h"
 #include "app/CommandLine.h"
 #include "app/CommandRunner.h"
+#include "app/DisplayCheck.h"
 #include "app/GuardedApplication.h"
 #include "app/TavrilonApplication.h"
 #include "platform/SingleInstance.h"
@@ -27,12 +28,19 @@ int main(int argc, char** argv)
     }
 
     // A copy already running takes the command; this start then ends without touching a file.
+    // The desktop's activation token goes with it, so that the running copy may take the focus.
+    const AppCommand command =
+        parsed.command.withActivationToken(qEnvironmentVariable("XDG_ACTIVATION_TOKEN"));
     SingleInstance instance(SingleInstance::defaultSocketPath());
-    const SingleInstance::Role role = instance.claim(parsed.command.toMessage());
+    const SingleInstance::Role role = instance.claim(command.toMessage());
     if (role == SingleInstance::Role::HandedOver)
         return 0;
     if (role != SingleInstance::Role::Primary) {
         std::fprintf(stderr, "tavrilon: %s\n", qPrintable(instance.errorText()));
+        return 1;
+    }
+    if (const QString problem = DisplayCheck::problem(); !problem.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(problem));
         return 1;
     }
 
@@ -54,8 +62,8 @@ int main(int argc, char** argv)
                      });
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &instance,
                      &SingleInstance::stopListening);
-    if (parsed.command.kind() != AppCommand::Kind::Show)
-        runner.post(parsed.command);
+    if (command.kind() != AppCommand::Kind::Show)
+        runner.post(command);
 
     TavrilonApplication tavrilon;
     const bool started = tavrilon.start();

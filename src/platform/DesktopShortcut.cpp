@@ -9,12 +9,6 @@ DesktopShortcut::DesktopShortcut(QObject* parent) : QObject(parent)
 {
 }
 
-QString DesktopShortcut::hint()
-{
-    return QStringLiteral("Global hot key unavailable here: bind Ctrl+Shift+F12 to 'tavrilon "
-                          "--search-clipboard' in your desktop's keyboard settings.");
-}
-
 bool DesktopShortcut::waylandSession()
 {
     return qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland") ||
@@ -32,7 +26,8 @@ void DesktopShortcut::start(bool grabbed)
         return;
     }
     m_portal = new PortalGlobalShortcuts(QDBusConnection::sessionBus(), this);
-    connect(m_portal, &PortalGlobalShortcuts::activated, this, &DesktopShortcut::activated);
+    connect(m_portal, &PortalGlobalShortcuts::activated, this,
+            [this](const QString&, const QString& token) { Q_EMIT activated(token); });
     connect(m_portal, &PortalGlobalShortcuts::unavailable, this, [this, grabbed] {
         if (!grabbed)
             Q_EMIT unavailable();

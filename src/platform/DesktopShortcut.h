@@ -17,14 +17,13 @@ public:
     // grabbed: whether the X11 grab of Ctrl+Shift+F12 is held. Answers come later, as signals.
     void start(bool grabbed);
 
-    static QString hint();
     static bool waylandSession();
     PortalGlobalShortcuts* portal() const { return m_portal; }
 
 Q_SIGNALS:
-    // The key was pressed (through the portal).
-    void activated();
-    // The key cannot reach the program: show hint() once.
+    // The key was pressed (through the portal), with the portal's activation token if any.
+    void activated(const QString& activationToken);
+    // The key cannot reach the program: the user is to be told how to bind it.
     void unavailable();
 
 private:

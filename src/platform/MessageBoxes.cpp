@@ -77,6 +77,23 @@ void showInformation(QWidget* parent, const QString& message)
     showBox(parent, QMessageBox::Information, message);
 }
 
+void showInformationWithoutWaiting(QWidget* parent, const QString& message)
+{
+    if (sink()) {
+        sink()(message);
+        return;
+    }
+    if (g_unattended) {
+        toStderr(message);
+        return;
+    }
+    auto* box = new QMessageBox(QMessageBox::Information, Title, message, QMessageBox::Ok, parent);
+    box->setObjectName(QStringLiteral("MessageBox"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    box->show();
+}
+
 bool confirm(QWidget* parent, const QString& caption, const QString& question)
 {
     if (confirmAnswerer())

@@ -13,6 +13,9 @@ namespace MessageBoxes
 void showError(QWidget* parent, const QString& message);
 // An informational message box.
 void showInformation(QWidget* parent, const QString& message);
+// An informational message box that does not wait for its answer: for news nobody asked for,
+// which must not hold up what the program is doing.
+void showInformationWithoutWaiting(QWidget* parent, const QString& message);
 // A Yes/No question whose caption names the action; true for Yes.
 bool confirm(QWidget* parent, const QString& caption, const QString& question);
 // Replaces the boxes with sink(message) (an empty function restores them).

@@ -177,9 +177,12 @@ void PortalGlobalShortcuts::onActivated(const QDBusMessage& message)
     if (arguments.at(0).value<QDBusObjectPath>().path() != m_session)
         return;
     const QString id = arguments.at(1).toString();
+    const QVariantMap options =
+        arguments.size() > 3 ? qdbus_cast<QVariantMap>(arguments.at(3)) : QVariantMap();
+    const QString token = options.value(QStringLiteral("activation_token")).toString();
     for (const Shortcut& s : m_shortcuts)
         if (s.id == id)
-            Q_EMIT activated(id);
+            Q_EMIT activated(id, token);
 }
 
 void PortalGlobalShortcuts::fail()

@@ -35,7 +35,8 @@ Q_SIGNALS:
     void bound();
     // No portal on the bus, or it refused or failed.
     void unavailable();
-    void activated(const QString& id);
+    // activationToken: the token that lets the program take the focus, when the portal gives one.
+    void activated(const QString& id, const QString& activationToken);
 
 private Q_SLOTS:
     void onResponse(const QDBusMessage& message);

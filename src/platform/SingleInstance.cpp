@@ -19,10 +19,14 @@
 
 namespace
 {
-// At most this many hand-overs are read at a time; more are turned away.
+// At most this many hand-overs are read at a time; later ones wait for a slot.
 constexpr int MaxOpenConnections = 8;
+// More than this many waiting are turned away.
+constexpr int MaxWaitingConnections = 64;
 // A peer that has not sent its line by then is dropped.
 constexpr int ConnectionTimeoutMs = 10000;
+// While others wait, a peer that has said nothing for this long gives up its slot.
+constexpr int SilentSlotMs = 2000;
 
 // The user at the other end of a connected local socket.
 bool peerIsThisUser(int fd)
@@ -229,6 +233,8 @@ void SingleInstance::stopListening()
     if (!m_server)
         return;
     m_server->close();
+    m_open.clear();
+    m_waiting.clear();
     // Hand-overs not answered yet see the connection close and wait for the lock instead.
     for (QLocalSocket* socket : m_server->findChildren<QLocalSocket*>())
         socket->abort();
@@ -240,15 +246,57 @@ void SingleInstance::newConnection()
 {
     while (m_server && m_server->hasPendingConnections()) {
         QLocalSocket* socket = m_server->nextPendingConnection();
-        const int open = int(m_server->findChildren<QLocalSocket*>().size());
-        if (!peerIsThisUser(int(socket->socketDescriptor())) || open > MaxOpenConnections) {
+        if (!peerIsThisUser(int(socket->socketDescriptor())) ||
+            m_waiting.size() >= MaxWaitingConnections) {
             socket->abort();
             socket->deleteLater();
             continue;
         }
         socket->setReadBufferSize(MaxLineSize);
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readFrom(socket); });
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QObject::destroyed, this, [this, socket] {
+            m_open.removeIf([socket](const OpenConnection& c) { return c.socket == socket; });
+            m_waiting.removeAll(socket);
+            admitWaiting();
+        });
+        m_waiting.append(socket);
+    }
+    admitWaiting();
+}
+
+void SingleInstance::admitWaiting()
+{
+    while (m_server && !m_waiting.isEmpty()) {
+        if (m_open.size() >= MaxOpenConnections) {
+            // The oldest peer has had its time to speak; a silent one makes room for the others.
+            OpenConnection& oldest = m_open.first();
+            const qint64 left = SilentSlotMs - oldest.since.elapsed();
+            if (left > 0) {
+                if (!m_admitTimer) {
+                    m_admitTimer = new QTimer(this);
+                    m_admitTimer->setSingleShot(true);
+                    connect(m_admitTimer, &QTimer::timeout, this, &SingleInstance::admitWaiting);
+                }
+                m_admitTimer->start(int(left));
+                return;
+            }
+            QLocalSocket* silent = oldest.socket;
+            m_open.removeFirst();
+            silent->abort();
+            continue;
+        }
+        // A peer that has sent its line already goes first: it is a real hand-over.
+        qsizetype next = 0;
+        for (qsizetype i = 0; i < m_waiting.size(); ++i)
+            if (m_waiting.at(i)->bytesAvailable() > 0) {
+                next = i;
+                break;
+            }
+        QLocalSocket* socket = m_waiting.takeAt(next);
+        OpenConnection connection{socket, {}};
+        connection.since.start();
+        m_open.append(connection);
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readFrom(socket); });
         QTimer::singleShot(ConnectionTimeoutMs, socket, [socket] { socket->abort(); });
         if (socket->bytesAvailable() > 0)
             readFrom(socket);

@@ -1,12 +1,15 @@
 #pragma once
 
 #include <QByteArray>
+#include <QElapsedTimer>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <functional>
 
 class QLocalServer;
 class QLocalSocket;
+class QTimer;
 
 // One running copy per user and session. The copy that holds the lock file beside the socket owns
 // the program's files and listens on the socket; a later start hands its message over through the
@@ -15,7 +18,8 @@ class QLocalSocket;
 //
 // Hand-over: the starting copy writes one line (the message and "\n"), the running copy answers
 // "ok\n" when it takes the message or "refused\n" when it does not. A peer of another user is
-// refused before anything is read.
+// refused before anything is read. A few peers are read at a time; while others wait, one that
+// stays silent loses its place after two seconds, so idle connections cannot hold up a start.
 class SingleInstance : public QObject
 {
     Q_OBJECT
@@ -57,11 +61,21 @@ private:
     HandOver handOver(const QByteArray& message, int timeoutMs);
     bool tryLock();
     void newConnection();
+    // Gives waiting peers a slot, making room when silent ones have held theirs long enough.
+    void admitWaiting();
     void readFrom(QLocalSocket* socket);
+
+    struct OpenConnection {
+        QLocalSocket* socket;
+        QElapsedTimer since;
+    };
 
     QString m_socketPath;
     int m_lockFd = -1;
     QLocalServer* m_server = nullptr;
+    QList<OpenConnection> m_open;   // being read, oldest first
+    QList<QLocalSocket*> m_waiting; // accepted, waiting for a slot
+    QTimer* m_admitTimer = nullptr;
     std::function<bool(const QByteArray&)> m_accept;
     QString m_error;
 };

@@ -28,6 +28,11 @@ QString SearchRun::emptyQueryMessage()
 
 void SearchRun::SearchTheWebExecute()
 {
+    searchFor(QGuiApplication::clipboard()->text(QClipboard::Clipboard));
+}
+
+void SearchRun::searchFor(const QString& query)
+{
     RunAccounting& run = m_parts.accounting;
     RunStatusView& view = m_parts.view;
 
@@ -36,7 +41,6 @@ void SearchRun::SearchTheWebExecute()
         m_parts.hits.Navigate(ping);
     run.setRunKind(QStringLiteral("Search"));
     view.clearStatusMemo();
-    const QString query = QGuiApplication::clipboard()->text(QClipboard::Clipboard);
     m_parts.searchBox.setText(query);
     if (query.isEmpty()) {
         MessageBoxes::showInformation(m_parts.messageParent, emptyQueryMessage());

@@ -12,8 +12,9 @@ class SlotPool;
 class WebBrowser;
 
 // One query to every enabled engine of the current profile: each engine's search address opens
-// in its own slot, captioned with the engine's name, in catalogue order. The query is always the
-// clipboard's text; every way of starting a search puts its text there first.
+// in its own slot, captioned with the engine's name, in catalogue order. The hot key and the
+// clipboard entries search the clipboard's text; a text given from outside (the command line)
+// is searched as it is, leaving the clipboard alone.
 class SearchRun
 {
 public:
@@ -34,6 +35,8 @@ public:
 
     // Starts a search run for the clipboard's text.
     void SearchTheWebExecute();
+    // Starts a search run for the query.
+    void searchFor(const QString& query);
 
 private:
     Parts m_parts;

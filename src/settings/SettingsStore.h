@@ -60,13 +60,15 @@ inline constexpr SettingKey PaneSplitterSizes{"PaneSplitterSizes", nullptr, ""};
 inline constexpr SettingKey FirstStartMessageShown{"FirstStartMessageShown", "true", nullptr};
 // Seconds a page may take to arrive before it is stopped and counted as failed; "0" is never.
 inline constexpr SettingKey PageTimeout{"PageTimeout", nullptr, "30"};
+// Whether the user was told how to bind the hot key where the program cannot have it.
+inline constexpr SettingKey HotKeyHintShown{"HotKeyHintShown", "true", nullptr};
 
 inline constexpr SettingKey All[] = {
     HideInTray,   OpenMax,        StayTop,     QuickSearchBar, SearchCategories,
     EnableSounds, SearchCompWave, SetCompWave, SetLaunch,      SetName,
     AutoStart,    AutoUpdates,    StartWith,   DefaultProfile, CounterServer,
     SiteIsolation, WindowGeometry, WindowMaximized, Splitter1Sizes, PaneSplitterSizes,
-    FirstStartMessageShown, PageTimeout};
+    FirstStartMessageShown, PageTimeout, HotKeyHintShown};
 } // namespace Setting
 
 // Reads a yes/no key and compares with its one literal: for a key tested against "true" only

@@ -1,6 +1,9 @@
 // The command line and the message a second start hands to the running copy.
 #include "app/AppCommand.h"
 #include "app/CommandLine.h"
+#include "app/CommandQueue.h"
+#include "app/DisplayCheck.h"
+#include "app/HotKeyHint.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -23,6 +26,15 @@ private Q_SLOTS:
     void messageRoundTrip();
     void badMessagesAreRefused_data();
     void badMessagesAreRefused();
+    void activationTokenTravels_data();
+    void activationTokenTravels();
+    void waitingCommandsAreBounded();
+    void droppedCommandIsNamedOnOneLine_data();
+    void droppedCommandIsNamedOnOneLine();
+    void startNeedsADisplay_data();
+    void startNeedsADisplay();
+    void hotKeyHintNamesTheWholeCommand_data();
+    void hotKeyHintNamesTheWholeCommand();
 };
 
 void TestCommandLine::commands_data()
@@ -152,6 +164,9 @@ void TestCommandLine::messageRoundTrip_data()
     QTest::newRow("search in profile") << AppCommand::search("x", QString(""));
     QTest::newRow("set") << AppCommand::openSet("Nachrichten");
     QTest::newRow("open") << AppCommand::open("file:///tmp/a.html");
+    QTest::newRow("clipboard with a token")
+        << AppCommand::searchClipboard().withActivationToken("kwin-4_TOKEN");
+    QTest::newRow("show with a token") << AppCommand::show().withActivationToken("t");
 }
 
 void TestCommandLine::messageRoundTrip()
@@ -188,12 +203,136 @@ void TestCommandLine::badMessagesAreRefused_data()
     QByteArray huge = R"({"version":1,"command":"search","text":")";
     huge += QByteArray(64 * 1024, 'a') + "\"}";
     QTest::newRow("longer than 64 KiB") << huge;
+    QTest::newRow("token not a string")
+        << QByteArray(R"({"version":1,"command":"show","activation-token":7})");
+    QTest::newRow("empty token")
+        << QByteArray(R"({"version":1,"command":"show","activation-token":""})");
+    QTest::newRow("token with a line break")
+        << QByteArray(R"({"version":1,"command":"show","activation-token":"a\nb"})");
+    QTest::newRow("token too long")
+        << R"({"version":1,"command":"show","activation-token":")" + QByteArray(1025, 't') + "\"}";
 }
 
 void TestCommandLine::badMessagesAreRefused()
 {
     QFETCH(QByteArray, message);
     QVERIFY(!AppCommand::fromMessage(message).has_value());
+}
+
+void TestCommandLine::activationTokenTravels_data()
+{
+    QTest::addColumn<QString>("token");
+    QTest::addColumn<QString>("kept");
+    QTest::newRow("none") << "" << "";
+    QTest::newRow("a desktop's token") << "gnome-shell/tavrilon/1234-0-host_TIME0"
+                                       << "gnome-shell/tavrilon/1234-0-host_TIME0";
+    QTest::newRow("with a line break: not used") << "a\nb" << "";
+    QTest::newRow("longer than a token: not used") << QString(1025, 'x') << "";
+}
+
+void TestCommandLine::activationTokenTravels()
+{
+    QFETCH(QString, token);
+    QFETCH(QString, kept);
+    const AppCommand sent = AppCommand::searchClipboard().withActivationToken(token);
+    QCOMPARE(sent.activationToken(), kept);
+    const std::optional<AppCommand> received = AppCommand::fromMessage(sent.toMessage());
+    QVERIFY(received.has_value());
+    QCOMPARE(received->activationToken(), kept);
+    QCOMPARE(received->kind(), AppCommand::Kind::SearchClipboard);
+}
+
+void TestCommandLine::waitingCommandsAreBounded()
+{
+    CommandQueue queue;
+    QCOMPARE(CommandQueue::MaxWaiting, 16);
+    for (int i = 1; i <= 16; ++i)
+        QVERIFY(!queue.push(AppCommand::search(QString::number(i), std::nullopt)).has_value());
+    QCOMPARE(queue.size(), 16);
+    // The 17th and 18th push out the two oldest, in their order.
+    const auto first = queue.push(AppCommand::search("17", std::nullopt));
+    const auto second = queue.push(AppCommand::openSet("18"));
+    QVERIFY(first.has_value() && second.has_value());
+    QCOMPARE(first->text(), QString("1"));
+    QCOMPARE(second->text(), QString("2"));
+    QCOMPARE(queue.size(), 16);
+    QStringList left;
+    while (!queue.isEmpty())
+        left << queue.take().text();
+    QCOMPARE(left, QStringList({"3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14",
+                                "15", "16", "17", "18"}));
+}
+
+void TestCommandLine::droppedCommandIsNamedOnOneLine_data()
+{
+    QTest::addColumn<AppCommand>("command");
+    QTest::addColumn<QString>("line");
+    const QString start = "tavrilon: too many commands waiting; dropped the oldest: ";
+    QTest::newRow("empty search") << AppCommand::search("", std::nullopt)
+                                  << start + "--search \"\"";
+    QTest::newRow("search in a profile") << AppCommand::search("used cars", QString("NEWS"))
+                                         << start + "--search \"used cars\" --profile \"NEWS\"";
+    QTest::newRow("quotes and a line break")
+        << AppCommand::search("say \"hi\"\nnow\\", std::nullopt)
+        << start + "--search \"say \\\"hi\\\" now\\\\\"";
+    QTest::newRow("clipboard") << AppCommand::searchClipboard() << start + "--search-clipboard";
+    QTest::newRow("set") << AppCommand::openSet("My News") << start + "--open-set \"My News\"";
+    QTest::newRow("show") << AppCommand::show() << start + "(show the window)";
+}
+
+void TestCommandLine::droppedCommandIsNamedOnOneLine()
+{
+    QFETCH(AppCommand, command);
+    QFETCH(QString, line);
+    QCOMPARE(CommandQueue::droppedLine(command), line);
+}
+
+void TestCommandLine::startNeedsADisplay_data()
+{
+    QTest::addColumn<QString>("platform");
+    QTest::addColumn<QString>("display");
+    QTest::addColumn<QString>("wayland");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("nothing set") << "" << "" << "" << true;
+    QTest::newRow("X11") << "" << ":0" << "" << false;
+    QTest::newRow("Wayland") << "" << "" << "wayland-0" << false;
+    QTest::newRow("xcb asked for, no display") << "xcb" << "" << "" << true;
+    QTest::newRow("either, no display") << "wayland;xcb" << "" << "" << true;
+    QTest::newRow("offscreen needs none") << "offscreen" << "" << "" << false;
+}
+
+void TestCommandLine::startNeedsADisplay()
+{
+    QFETCH(QString, platform);
+    QFETCH(QString, display);
+    QFETCH(QString, wayland);
+    QFETCH(bool, refused);
+    QCOMPARE(DisplayCheck::problem(platform, display, wayland),
+             refused ? QString("tavrilon: no display to show the window on (DISPLAY or "
+                               "WAYLAND_DISPLAY is not set)")
+                     : QString());
+}
+
+void TestCommandLine::hotKeyHintNamesTheWholeCommand_data()
+{
+    QTest::addColumn<QString>("executable");
+    QTest::addColumn<QString>("command");
+    QTest::newRow("built") << "/home/me/tavrilon/build/tavrilon"
+                           << "/home/me/tavrilon/build/tavrilon --search-clipboard";
+    QTest::newRow("installed") << "/usr/bin/tavrilon" << "/usr/bin/tavrilon --search-clipboard";
+    QTest::newRow("a space in the path")
+        << "/home/me/My Programs/tavrilon" << "\"/home/me/My Programs/tavrilon\" --search-clipboard";
+    QTest::newRow("shell characters")
+        << "/opt/a$b\"c/tavrilon" << "\"/opt/a\\$b\\\"c/tavrilon\" --search-clipboard";
+}
+
+void TestCommandLine::hotKeyHintNamesTheWholeCommand()
+{
+    QFETCH(QString, executable);
+    QFETCH(QString, command);
+    QCOMPARE(HotKeyHint::text(executable),
+             "Global hot key unavailable here: bind Ctrl+Shift+F12 to '" + command +
+                 "' in your desktop's keyboard settings.");
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

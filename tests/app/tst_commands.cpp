@@ -11,6 +11,7 @@
 #include "platform/KeyState.h"
 #include "platform/MessageBoxes.h"
 #include "platform/ProgramFolder.h"
+#include "platform/SingleInstance.h"
 #include "platform/WebEngineSetup.h"
 #include "settings/SettingsStore.h"
 
@@ -22,15 +23,28 @@
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QDBusVirtualObject>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
+#include <QTimer>
 #include <QTest>
+#include <atomic>
+#include <thread>
 #include <unistd.h>
 #include <xcb/xcb.h>
 
 namespace
 {
-const QString Hint = "Global hot key unavailable here: bind Ctrl+Shift+F12 to 'tavrilon "
-                     "--search-clipboard' in your desktop's keyboard settings.";
+// How to bind the key, with the full path of the program (here the test itself).
+QString hint()
+{
+    return "Global hot key unavailable here: bind Ctrl+Shift+F12 to '" +
+           QCoreApplication::applicationFilePath() +
+           " --search-clipboard' in your desktop's keyboard settings.";
+}
 
 // Another program on the desktop that holds Ctrl+Shift+F12.
 class KeyHolder
@@ -131,13 +145,17 @@ public:
     }
 
     // Sends Activated for the shortcut from the given connection (the portal's by default).
-    void press(const QString& id, const QString& forSession, QDBusConnection* from = nullptr)
+    void press(const QString& id, const QString& forSession, QDBusConnection* from = nullptr,
+               const QString& activationToken = {})
     {
         QDBusMessage signal =
             QDBusMessage::createSignal("/org/freedesktop/portal/desktop",
                                        "org.freedesktop.portal.GlobalShortcuts", "Activated");
+        QVariantMap options;
+        if (!activationToken.isEmpty())
+            options.insert("activation_token", activationToken);
         signal << QVariant::fromValue(QDBusObjectPath(forSession)) << id << qulonglong(1)
-               << QVariantMap();
+               << options;
         (from ? *from : m_bus).send(signal);
     }
 
@@ -179,15 +197,18 @@ private Q_SLOTS:
     void commandsInTheRunningCopy_data();
     void commandsInTheRunningCopy();
     void commandsWaitForTheEndOfStartUp();
+    void commandsWaitWhileABoxIsOpen();
     void showBringsTheWindowUp();
     void hintWhenTheKeyCannotBeHad();
     void noHintWithTheGrab();
     void portalBindsAndSearches();
     void portalRefusesAndTheHintShows();
+    void waylandClipboardSearchTakesTheFocusFirst();
 
 private:
     TMainForm* start();
     QString panel1() const { return m_app->mainForm()->status()->statusText(1); }
+    QStringList memo() const { return m_app->mainForm()->status()->statusMemoLines(); }
 
     AppTestEnvironment m_env;
     std::unique_ptr<TestHttpServer> m_server;
@@ -318,6 +339,8 @@ void TestCommands::commandsInTheRunningCopy()
     QCOMPARE(m_messages, messages);
     if (!panel1.isEmpty())
         QCOMPARE(this->panel1(), panel1);
+    // A text from outside goes to the run directly: the clipboard keeps what it held.
+    QCOMPARE(QGuiApplication::clipboard()->text(), QString("clip"));
     // The profile of one search is not kept, neither in the window nor in the settings.
     QCOMPARE(form->currentProfile(), QString("THE WEB"));
     QCOMPARE(ReadSetting("Default Profile"), QString("THE WEB"));
@@ -336,6 +359,150 @@ void TestCommands::commandsWaitForTheEndOfStartUp()
     QVERIFY(m_server->waitForRequest("/three?q=later", 30000));
 }
 
+namespace
+{
+SingleInstance::Role claimInThread(const QString& path, const AppCommand& command)
+{
+    std::atomic<bool> done = false;
+    SingleInstance::Role role = SingleInstance::Role::Failed;
+    std::thread later([&] {
+        role = SingleInstance(path).claim(command.toMessage(), 20000);
+        done = true;
+    });
+    while (!done)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    later.join();
+    return role;
+}
+
+// The program's message boxes on the screen now.
+QList<QMessageBox*> openBoxes()
+{
+    QList<QMessageBox*> boxes;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible())
+            boxes << box;
+    return boxes;
+}
+
+// What this process writes to stderr while it lives.
+class StderrCapture
+{
+public:
+    StderrCapture()
+    {
+        m_file.open();
+        std::fflush(stderr);
+        m_saved = ::dup(2);
+        ::dup2(m_file.handle(), 2);
+    }
+    ~StderrCapture() { restore(); }
+    QByteArray restore()
+    {
+        if (m_saved >= 0) {
+            std::fflush(stderr);
+            ::dup2(m_saved, 2);
+            ::close(m_saved);
+            m_saved = -1;
+        }
+        QFile read(m_file.fileName());
+        read.open(QIODevice::ReadOnly);
+        return read.readAll();
+    }
+
+private:
+    QTemporaryFile m_file;
+    int m_saved = -1;
+};
+} // namespace
+
+void TestCommands::commandsWaitWhileABoxIsOpen()
+{
+    // Each "--search ''" shows a box. Sent over the real socket while one is open, the others
+    // wait for it instead of opening theirs inside it, and only the newest few are kept.
+    TMainForm* form = start();
+    MessageBoxes::setSink({});
+    QTemporaryDir runtime;
+    const QString path = runtime.filePath("tavrilon.socket");
+    SingleInstance instance(path);
+    QCOMPARE(instance.claim("x"), SingleInstance::Role::Primary);
+    QVERIFY(instance.listen(
+        [](const QByteArray& message) { return AppCommand::fromMessage(message).has_value(); }));
+    CommandRunner runner;
+    connect(&instance, &SingleInstance::messageReceived, &runner, [&runner](const QByteArray& m) {
+        runner.post(*AppCommand::fromMessage(m));
+    });
+    runner.setMainForm(form);
+
+    auto send = [path](int from, int to) {
+        int handedOver = 0;
+        for (int i = from; i <= to; ++i) {
+            SingleInstance later(path);
+            const AppCommand command =
+                AppCommand::search("", QStringLiteral("P%1").arg(i, 2, 10, QChar('0')));
+            handedOver += later.claim(command.toMessage(), 20000) ==
+                          SingleInstance::Role::HandedOver;
+        }
+        return handedOver;
+    };
+    StderrCapture captured;
+    std::atomic<int> laterHandedOver = -1;
+    std::thread later;
+    int mostAtOnce = 0;
+    int answered = 0;
+    // Plays the user: once the first box is up, 39 more commands come; when they are all in,
+    // each box is answered as it shows.
+    QTimer user;
+    user.setInterval(20);
+    connect(&user, &QTimer::timeout, this, [&] {
+        const QList<QMessageBox*> boxes = openBoxes();
+        mostAtOnce = qMax(mostAtOnce, int(boxes.size()));
+        if (boxes.isEmpty())
+            return;
+        if (!later.joinable()) {
+            later = std::thread([&] { laterHandedOver = send(1, 39); });
+            return;
+        }
+        if (laterHandedOver < 0)
+            return;
+        ++answered;
+        boxes.last()->button(QMessageBox::Ok)->click();
+    });
+    user.start();
+    std::atomic<bool> firstSent = false;
+    std::thread first([&] { firstSent = send(0, 0) == 1; });
+    QTRY_VERIFY_WITH_TIMEOUT(laterHandedOver >= 0 && openBoxes().isEmpty() && answered >= 17,
+                             120000);
+    QTest::qWait(500); // time for a box that should not come
+    user.stop();
+    first.join();
+    later.join();
+    const QByteArray err = captured.restore();
+
+    QVERIFY(firstSent);
+    QCOMPARE(int(laterHandedOver), 39);
+    QCOMPARE(mostAtOnce, 1);
+    QCOMPARE(answered, 17);
+    QVERIFY(openBoxes().isEmpty());
+    // The oldest waiting ones were dropped, each named on stderr.
+    QByteArray expected;
+    for (int i = 1; i <= 23; ++i)
+        expected += QStringLiteral("tavrilon: too many commands waiting; dropped the oldest: "
+                                   "--search \"\" --profile \"P%1\"\n")
+                        .arg(i, 2, 10, QChar('0'))
+                        .toUtf8();
+    QByteArray dropped;
+    for (const QByteArray& line : err.split('\n'))
+        if (line.startsWith("tavrilon: too many"))
+            dropped += line + '\n';
+    QCOMPARE(dropped, expected);
+    QCOMPARE(m_server->requestCount("/one"), 0);
+    // The running copy goes on taking commands.
+    QCOMPARE(claimInThread(path, AppCommand::search("after", std::nullopt)),
+             SingleInstance::Role::HandedOver);
+    QVERIFY(m_server->waitForRequest("/one?q=after", 30000));
+}
+
 void TestCommands::showBringsTheWindowUp()
 {
     m_env.setTray(true);
@@ -351,12 +518,23 @@ void TestCommands::hintWhenTheKeyCannotBeHad()
     KeyHolder other;
     QVERIFY(other.holds());
     TMainForm* form = start();
-    QTRY_COMPARE_WITH_TIMEOUT(panel1(), Hint, 10000);
+    // Said whole: in the status log, and once in a message (no tray here: a box).
+    QTRY_VERIFY_WITH_TIMEOUT(memo().contains(hint()), 10000);
+    QCOMPARE(memo().count(hint()), 1);
+    QCOMPARE(m_messages, QStringList{hint()});
+    QCOMPARE(panel1(), QString("Actual profile is THE WEB."));
+    QCOMPARE(ReadSetting("HotKeyHintShown"), QString("true"));
     // The key bound in the desktop's settings runs the clipboard search.
     setClipboard("bound key");
     CommandRunner::run(*form, AppCommand::searchClipboard());
     QVERIFY(m_server->waitForRequest("/one?q=bound%20key", 30000));
     QVERIFY(m_server->waitForRequest("/three?q=bound%20key", 30000));
+
+    // The next start logs it again but does not say it again.
+    m_app.reset();
+    m_messages.clear();
+    start();
+    QTRY_VERIFY_WITH_TIMEOUT(memo().contains(hint()), 10000);
     QCOMPARE(m_messages, QStringList());
 }
 
@@ -393,9 +571,14 @@ void TestCommands::portalBindsAndSearches()
     QCOMPARE(m_server->requestCount("/one"), 0);
     QDBusConnection::disconnectFromBus("other");
 
-    portal->press("search-clipboard", portal->session);
+    // On Wayland the window takes the focus with the portal's token before the clipboard is read.
+    qunsetenv("XDG_ACTIVATION_TOKEN");
+    portal->press("search-clipboard", portal->session, nullptr, "portal-token-1");
     QVERIFY(m_server->waitForRequest("/one?q=pressed", 30000));
     QVERIFY(m_server->waitForRequest("/three?q=pressed", 30000));
+    QCOMPARE(qgetenv("XDG_ACTIVATION_TOKEN"), QByteArray("portal-token-1"));
+    QVERIFY(m_app->mainForm()->isActiveWindow());
+    qunsetenv("XDG_ACTIVATION_TOKEN");
     QCOMPARE(m_messages, QStringList());
 }
 
@@ -408,8 +591,34 @@ void TestCommands::portalRefusesAndTheHintShows()
     QVERIFY(other.holds());
 
     start();
-    QTRY_COMPARE_WITH_TIMEOUT(panel1(), Hint, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(memo().contains(hint()), 10000);
+    QCOMPARE(m_messages, QStringList{hint()});
     QCOMPARE(portal->calls.size(), 2);
+}
+
+void TestCommands::waylandClipboardSearchTakesTheFocusFirst()
+{
+    // A Wayland compositor gives the clipboard only to the program that has the focus: the
+    // window is brought up with the token of the start that asked, and read once it is active.
+    qputenv("XDG_SESSION_TYPE", "wayland");
+    qunsetenv("XDG_ACTIVATION_TOKEN");
+    m_env.setTray(true);
+    TMainForm* form = start();
+    QVERIFY(!form->isVisible()); // in the tray
+    setClipboard("focus first");
+    m_server->clearRequests();
+    bool activeWhenRead = false;
+    QStringList read;
+    connect(form->Edit1(), &QLineEdit::textChanged, this, [&](const QString& text) {
+        read << text;
+        activeWhenRead = form->isActiveWindow();
+    });
+    CommandRunner::run(*form, AppCommand::searchClipboard().withActivationToken("kwin-17"));
+    QCOMPARE(qgetenv("XDG_ACTIVATION_TOKEN"), QByteArray("kwin-17"));
+    QVERIFY(m_server->waitForRequest("/one?q=focus%20first", 30000));
+    QCOMPARE(read, QStringList{"focus first"});
+    QVERIFY(activeWhenRead);
+    qunsetenv("XDG_ACTIVATION_TOKEN");
 }
 
 int main(int argc, char** argv)

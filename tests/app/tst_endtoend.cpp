@@ -9,6 +9,8 @@
 #include <QScopeGuard>
 #include <QScreen>
 #include <QSettings>
+#include <QShortcut>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
@@ -188,11 +190,20 @@ void TestEndToEnd::hotKeySearchesTheClipboardFromAnotherProgram()
     QVERIFY(server.waitForRequest("/halvoran/halvoran.nsf/TavrilonSearchCounter", 30000));
     QCOMPARE(server.requestCount("/two"), 0);
 
-    // The other two keys are held by the program but start nothing.
+    // Ctrl+Shift+F10 and F11 are not taken from the other program (an IDE's Run): they reach
+    // the window that has the focus and start nothing here.
+    QShortcut run(Qt::CTRL | Qt::SHIFT | Qt::Key_F10, &other);
+    QShortcut other11(Qt::CTRL | Qt::SHIFT | Qt::Key_F11, &other);
+    QSignalSpy runPressed(&run, &QShortcut::activated);
+    QSignalSpy f11Pressed(&other11, &QShortcut::activated);
+    QVERIFY(QProcess::execute("xdotool", {"search", "--name", "^Another program$", "windowfocus",
+                                          "--sync"}) == 0);
+    QTRY_VERIFY_WITH_TIMEOUT(other.isActiveWindow(), 10000);
     server.clearRequests();
     QVERIFY(QProcess::execute("xdotool", {"key", "ctrl+shift+F11"}) == 0);
     QVERIFY(QProcess::execute("xdotool", {"key", "ctrl+shift+F10"}) == 0);
-    QTest::qWait(1500);
+    QTRY_COMPARE_WITH_TIMEOUT(runPressed.count(), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(f11Pressed.count(), 1, 10000);
     QCOMPARE(server.requestTargets(), QStringList());
 
     tavrilon.terminate();

@@ -79,14 +79,14 @@ bool xdotool(const QStringList& arguments)
     return QProcess::execute("xdotool", arguments) == 0;
 }
 
-// Another X client that holds Ctrl+Shift+F12, as another hot key program would.
+// Another X client that holds Ctrl+Shift+key (F12 unless told), as another program would.
 class OtherKeyHolder
 {
 public:
-    OtherKeyHolder() : m_connection(xcb_connect(nullptr, nullptr))
+    explicit OtherKeyHolder(Qt::Key key = Qt::Key_F12) : m_connection(xcb_connect(nullptr, nullptr))
     {
         m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
-        m_codes = KeyState::keyCodes(m_connection, Qt::Key_F12);
+        m_codes = KeyState::keyCodes(m_connection, key);
     }
     ~OtherKeyHolder() { xcb_disconnect(m_connection); }
     bool grab()
@@ -169,6 +169,7 @@ private Q_SLOTS:
     void runCompletesWithStatusTrayAndSound_data();
     void runCompletesWithStatusTrayAndSound();
     void withoutTrayTheWindowNeverHides();
+    void withoutTrayClosingTheWindowEndsTheProgram();
     void viewCommandsToggle();
     void minimizingHidesInTheTray_data();
     void minimizingHidesInTheTray();
@@ -186,6 +187,8 @@ private Q_SLOTS:
     void windowTitlesAreExact();
     void hiddenWindowShowsWhenTheTrayGoes();
     void windowShortcutWhenAnotherProgramHoldsTheKey();
+    void onlyTheSearchKeyIsTakenFromOtherPrograms_data();
+    void onlyTheSearchKeyIsTakenFromOtherPrograms();
 
 private:
     // Starts the program in the current program folder.
@@ -397,21 +400,43 @@ void TestMainForm::withoutTrayTheWindowNeverHides()
     m_env.setTray(false);
     TMainForm* form = start();
     QVERIFY(form->isVisible());
+    // Nothing to hide in: the command is not offered, and does nothing when run anyway.
+    QVERIFY(!form->action("Hide")->isEnabled());
     form->HideExecute();
     QVERIFY(form->isVisible());
-    QVERIFY(!form->close()); // the close box never ends the program, and never hides it here
-    QVERIFY(form->isVisible());
+    QVERIFY(!form->isMinimized());
     QCOMPARE(form->status()->statusText(1),
              QString("No notification area: the window stays on the taskbar."));
 
-    // With a tray, the close box hides in it and Show brings the window back.
+    // A tray comes: the command is offered again, and the close box hides in the tray.
     m_env.setTray(true);
-    form->ShowExecute();
-    QTRY_VERIFY(form->isVisible() && !form->isMinimized());
+    QTRY_VERIFY_WITH_TIMEOUT(form->action("Hide")->isEnabled(), 10000);
     QVERIFY(!form->close());
     QVERIFY(!form->isVisible());
     form->TrayClick();
     QVERIFY(form->isVisible());
+    // It goes again: the command goes with it.
+    m_env.setTray(false);
+    QTRY_VERIFY_WITH_TIMEOUT(!form->action("Hide")->isEnabled(), 10000);
+    QVERIFY(form->isVisible());
+}
+
+void TestMainForm::withoutTrayClosingTheWindowEndsTheProgram()
+{
+    // As in any program without a tray, the close box ends it, in order: the tables are written.
+    // Here the tray goes away while the program runs in it.
+    TMainForm* form = start();
+    QVERIFY(!form->isVisible());
+    m_env.setTray(false);
+    QTRY_VERIFY_WITH_TIMEOUT(form->isVisible(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!form->action("Hide")->isEnabled(), 10000);
+    QTimer::singleShot(0, form, [form] { form->close(); });
+    QVERIFY(runUntilExit(30000));
+    QVERIFY(TMainForm::terminating());
+    m_app->shutdown();
+    QCOMPARE(m_env.readProgramFile("setspriv.qmt"), QByteArray("TPF0\x01\x00\x01\x00", 8));
+    QVERIFY(m_env.readProgramFile("engpriv.qmt").contains("http://one/?q=+"));
+    QCOMPARE(m_messages, QStringList());
 }
 
 void TestMainForm::viewCommandsToggle()
@@ -758,6 +783,37 @@ void TestMainForm::windowShortcutWhenAnotherProgramHoldsTheKey()
     QVERIFY(QTest::qWaitForWindowActive(form));
     QVERIFY(xdotool({"key", "ctrl+shift+F12"}));
     QVERIFY(server.waitForRequest("/one?q=probe", 30000));
+    QCOMPARE(m_messages, QStringList());
+}
+
+void TestMainForm::onlyTheSearchKeyIsTakenFromOtherPrograms_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("otherGetsIt");
+    QTest::newRow("Ctrl+Shift+F10") << int(Qt::Key_F10) << true;
+    QTest::newRow("Ctrl+Shift+F11") << int(Qt::Key_F11) << true;
+    QTest::newRow("Ctrl+Shift+F12") << int(Qt::Key_F12) << false;
+}
+
+void TestMainForm::onlyTheSearchKeyIsTakenFromOtherPrograms()
+{
+    QFETCH(int, key);
+    QFETCH(bool, otherGetsIt);
+    TestHttpServer server;
+    m_env.writeProgramFile(
+        "engines.dat", "\"Profile\",\"Category\",\"Engine\",\"URL\",\"Private\",\"Enabled\",\r\n"
+                       "\"THE WEB\",\"General\",\"One\",\"" +
+                           server.urlText("/one?q=+").toUtf8() + "\",\"False\",\"True\"\r\n");
+    start();
+    // Another program (an IDE's Run on Ctrl+Shift+F10) can have every key but the search key.
+    OtherKeyHolder other{Qt::Key(key)};
+    QCOMPARE(other.grab(), otherGetsIt);
+    if (otherGetsIt)
+        other.release();
+    // The search key still searches from anywhere.
+    QGuiApplication::clipboard()->setText("held key");
+    QVERIFY(xdotool({"key", "ctrl+shift+F12"}));
+    QVERIFY(server.waitForRequest("/one?q=held%20key", 30000));
     QCOMPARE(m_messages, QStringList());
 }
 

@@ -30,6 +30,14 @@ QStringList snapshot(const QString& folder)
     return files;
 }
 
+QByteArray clipboardText()
+{
+    QProcess xclip;
+    xclip.start("xclip", {"-o", "-selection", "clipboard"});
+    xclip.waitForFinished(10000);
+    return xclip.readAllStandardOutput();
+}
+
 void setClipboard(const QByteArray& text)
 {
     QProcess xclip;
@@ -77,9 +85,12 @@ public:
     QString configFolder() const { return m_home.filePath("config"); }
     QString settingsFile() const { return configFolder() + "/tavrilon/tavrilon.conf"; }
 
-    void start(QProcess& process, const QStringList& arguments = {}) const
+    void start(QProcess& process, const QStringList& arguments = {},
+               const QStringList& unset = {}) const
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const QString& name : unset)
+            env.remove(name);
         env.insert("HOME", m_home.path());
         env.insert("XDG_CONFIG_HOME", configFolder());
         env.insert("XDG_DATA_HOME", m_home.filePath("data"));
@@ -102,10 +113,11 @@ struct Finished {
     QByteArray out;
     QByteArray err;
 };
-Finished runToEnd(const Session& session, const QStringList& arguments)
+Finished runToEnd(const Session& session, const QStringList& arguments,
+                  const QStringList& unset = {})
 {
     QProcess process;
-    session.start(process, arguments);
+    session.start(process, arguments, unset);
     Finished result;
     if (!process.waitForFinished(60000)) {
         process.kill();
@@ -144,6 +156,7 @@ private Q_SLOTS:
     void badOptionsStartNothing_data();
     void badOptionsStartNothing();
     void staleSocketDoesNotStopAStart();
+    void withoutADisplayOnlyAHandOverWorks();
     void racingStartsLeaveOneCopy();
 
 private:
@@ -176,6 +189,7 @@ void TestSingleCopy::secondStartHandsOverItsSearch()
 {
     const QStringList programBefore = snapshot(m_session->programFolder());
     const QStringList configBefore = snapshot(m_session->configFolder());
+    setClipboard("other text");
 
     const Finished second = runToEnd(*m_session, {"--search", "used cars"});
     QCOMPARE(second.exitCode, 0);
@@ -185,6 +199,8 @@ void TestSingleCopy::secondStartHandsOverItsSearch()
     QVERIFY(m_server->waitForRequest("/three?q=used%20cars", 30000));
     QCOMPARE(m_server->requestCount("/two"), 0);
     QCOMPARE(m_server->requestCount("/four"), 0);
+    // The text went to the run directly; the clipboard holds what it held.
+    QCOMPARE(clipboardText(), QByteArray("other text"));
     QCOMPARE(m_owner.state(), QProcess::Running);
     QCOMPARE(snapshot(m_session->programFolder()), programBefore);
     QCOMPARE(snapshot(m_session->configFolder()), configBefore);
@@ -289,6 +305,24 @@ void TestSingleCopy::staleSocketDoesNotStopAStart()
     QCOMPARE(owner.state(), QProcess::Running);
     stop(owner);
     QCOMPARE(owner.exitCode(), 0);
+}
+
+void TestSingleCopy::withoutADisplayOnlyAHandOverWorks()
+{
+    const QStringList noDisplay{"DISPLAY", "WAYLAND_DISPLAY"};
+    // No copy runs: there is nothing to hand over to and no display to start on.
+    Session fresh(*m_server);
+    const Finished alone = runToEnd(fresh, {"--search-clipboard"}, noDisplay);
+    QCOMPARE(alone.exitCode, 1);
+    QCOMPARE(alone.err, QByteArray("tavrilon: no display to show the window on (DISPLAY or "
+                                   "WAYLAND_DISPLAY is not set)\n"));
+    QCOMPARE(m_server->requestCount("/halvoran"), 0);
+
+    // A running copy takes the command from a start that has no display.
+    const Finished handedOver = runToEnd(*m_session, {"--search", "no display"}, noDisplay);
+    QCOMPARE(handedOver.exitCode, 0);
+    QCOMPARE(handedOver.err, QByteArray());
+    QVERIFY(m_server->waitForRequest("/one?q=no%20display", 30000));
 }
 
 void TestSingleCopy::racingStartsLeaveOneCopy()

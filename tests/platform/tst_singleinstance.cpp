@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QTimer>
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <memory>
 #include <sys/socket.h>
@@ -95,6 +96,7 @@ private Q_SLOTS:
     void refusedAndMalformedLines_data();
     void refusedAndMalformedLines();
     void socketOfAnotherUserIsNotUsed();
+    void silentConnectionsDoNotHoldUpAHandOver();
     void defaultPathIsInTheRuntimeFolder();
 
 private:
@@ -268,6 +270,40 @@ void TestSingleInstance::socketOfAnotherUserIsNotUsed()
     ::waitpid(child, nullptr, 0);
     QCOMPARE(role, SingleInstance::Role::Failed);
     QCOMPARE(error, path + " belongs to another user.");
+}
+
+void TestSingleInstance::silentConnectionsDoNotHoldUpAHandOver()
+{
+    SingleInstance owner(socketPath());
+    QCOMPARE(owner.claim("x"), SingleInstance::Role::Primary);
+    QVERIFY(owner.listen([](const QByteArray& m) { return m == "real"; }));
+    QSignalSpy received(&owner, &SingleInstance::messageReceived);
+
+    // Twenty peers of the same user connect and say nothing.
+    std::vector<int> silent;
+    const QByteArray name = QFile::encodeName(socketPath());
+    for (int i = 0; i < 20; ++i) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        memcpy(address.sun_path, name.constData(), size_t(name.size()));
+        QCOMPARE(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        silent.push_back(fd);
+    }
+    QCoreApplication::processEvents();
+
+    QCOMPARE(claimFromAnotherThread(socketPath(), "real", 30000), SingleInstance::Role::HandedOver);
+    QCOMPARE(received.size(), 1);
+    // The hand-over did not wait for the silent peers to be dropped by their own timeout: most
+    // of them are still connected.
+    int stillOpen = 0;
+    for (const int fd : silent) {
+        char c;
+        const ssize_t n = ::recv(fd, &c, 1, MSG_PEEK | MSG_DONTWAIT);
+        stillOpen += n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+        ::close(fd);
+    }
+    QVERIFY2(stillOpen >= 10, qPrintable(QString("%1 of 20 still open").arg(stillOpen)));
 }
 
 void TestSingleInstance::defaultPathIsInTheRuntimeFolder()

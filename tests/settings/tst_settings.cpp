@@ -72,6 +72,7 @@ void TestSettings::defaultsOfAFreshStore_data()
     QTest::newRow("PaneSplitterSizes") << "PaneSplitterSizes" << QVariant(QString());
     QTest::newRow("FirstStartMessageShown") << "FirstStartMessageShown" << QVariant(false);
     QTest::newRow("PageTimeout") << "PageTimeout" << QVariant(QString("30"));
+    QTest::newRow("HotKeyHintShown") << "HotKeyHintShown" << QVariant(false);
 }
 
 void TestSettings::defaultsOfAFreshStore()
@@ -104,7 +105,7 @@ void TestSettings::everyKeyIsInTheDefaultsTable()
                                  "StartWith",      "Default Profile",   "CounterServer",
                                  "SiteIsolation",  "WindowGeometry",    "WindowMaximized",
                                  "Splitter1Sizes", "PaneSplitterSizes", "FirstStartMessageShown",
-                                 "PageTimeout"}));
+                                 "PageTimeout",    "HotKeyHintShown"}));
 }
 
 void TestSettings::literalsCompareExactly_data()
