@@ -1,12 +1,14 @@
 #include "catalogue/ListFiles.h"
 
 #include "catalogue/CatalogueText.h"
+#include "catalogue/EntryText.h"
 #include "platform/AppError.h"
 #include "platform/FileIO.h"
 #include "platform/ProgramFolder.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 #include <algorithm>
 
@@ -14,6 +16,7 @@ namespace
 {
 
 const QString privateStatus = QStringLiteral("private");
+const QString publicStatus = QStringLiteral("public");
 
 // Site rows keep their status in the second sub-item, set rows in the third.
 constexpr int siteStatusItem = 1;
@@ -69,8 +72,9 @@ private:
 
     QString decode(qsizetype from, qsizetype to) const
     {
-        return CatalogueText::decode(QByteArrayView(m_bytes).sliced(from, to - from),
-                                     m_scan.encoding);
+        // The writers refuse control characters: a row read with one could never be saved again.
+        return EntryText::cleaned(CatalogueText::decode(
+            QByteArrayView(m_bytes).sliced(from, to - from), m_scan.encoding));
     }
 
     const QByteArray& m_bytes;
@@ -78,43 +82,82 @@ private:
     qsizetype m_pos = 0;
 };
 
-QByteArray readListFile(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
-}
-
 void appendLine(QByteArray& out, const QString& text)
 {
     out += text.toUtf8();
     out += "\r\n";
 }
 
-void saveListFile(const QString& path, const QByteArray& bytes)
+QString siteListName(const QString& status)
+{
+    return status == privateStatus ? QStringLiteral("sitespriv.inf")
+                                   : QStringLiteral("sitespub.inf");
+}
+
+QString setListName(const QString& status)
+{
+    return status == privateStatus ? QStringLiteral("setspriv.inf") : QStringLiteral("setspub.inf");
+}
+
+// A line break inside a text would split its record and shift every record after it.
+void refuseControlCharacters(const QString& kind, const QString& record, const QString& field,
+                             const QString& text, const QString& fileName)
+{
+    if (!EntryText::hasControlCharacters(text))
+        return;
+    throw AppError(QStringLiteral("The %1 \"%2\" cannot be saved in %3: its %4 holds a line break "
+                                  "or another control character.")
+                       .arg(kind, EntryText::cleaned(record), fileName, field));
+}
+
+void resolveTwins(RowList& list, int statusItem)
+{
+    QSet<QString> privateNames;
+    for (const RowList::Row& row : list)
+        if (row.subItems.value(statusItem) == privateStatus)
+            privateNames.insert(row.caption);
+    for (int i = list.count() - 1; i >= 0; --i) {
+        const RowList::Row& row = list.at(i);
+        if (row.subItems.value(statusItem) == publicStatus && privateNames.contains(row.caption))
+            list.removeAt(i);
+    }
+}
+
+} // namespace
+
+ListFileContents readListFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    ListFileContents contents;
+    contents.bytes = file.readAll();
+    contents.stamp = FileStamp::ofContents(contents.bytes);
+    return contents;
+}
+
+void writeListFile(const QString& path, const QByteArray& bytes,
+                   const std::function<void()>& beforeCommit)
 {
     if (!bytes.isEmpty()) {
-        FileIO::writeAtomically(path, bytes);
+        FileIO::writeAtomically(path, bytes, beforeCommit);
         return;
     }
+    if (beforeCommit)
+        beforeCommit();
     // Nothing to remove is no failure: the file only has to be gone afterwards.
     if (!QFile::remove(path) && QFileInfo(path).exists())
         throw AppError(QStringLiteral("Cannot delete file %1").arg(path));
 }
 
-} // namespace
-
 QString siteListPath(const QString& status)
 {
-    return ProgramFolder::file(status == privateStatus ? QStringLiteral("sitespriv.inf")
-                                                       : QStringLiteral("sitespub.inf"));
+    return ProgramFolder::file(siteListName(status));
 }
 
 QString setListPath(const QString& status)
 {
-    return ProgramFolder::file(status == privateStatus ? QStringLiteral("setspriv.inf")
-                                                       : QStringLiteral("setspub.inf"));
+    return ProgramFolder::file(setListName(status));
 }
 
 void parseSiteList(const QByteArray& bytes, const QString& status, RowList& list)
@@ -157,9 +200,14 @@ void parseSetList(const QByteArray& bytes, const QString& status, RowList& list,
 QByteArray siteListBytes(const QString& status, const RowList& list)
 {
     QByteArray out;
+    const QString site = QStringLiteral("site");
+    const QString file = siteListName(status);
     for (const RowList::Row& row : list) {
         if (row.subItems.value(siteStatusItem) != status)
             continue;
+        refuseControlCharacters(site, row.caption, QStringLiteral("name"), row.caption, file);
+        refuseControlCharacters(site, row.caption, QStringLiteral("address"), row.subItems.value(0),
+                                file);
         appendLine(out, row.caption);
         appendLine(out, row.subItems.value(0));
     }
@@ -169,9 +217,16 @@ QByteArray siteListBytes(const QString& status, const RowList& list)
 QByteArray setListBytes(const QString& status, const RowList& list)
 {
     QByteArray out;
+    const QString set = QStringLiteral("set");
+    const QString file = setListName(status);
     for (const RowList::Row& row : list) {
         if (row.subItems.value(setStatusItem) != status)
             continue;
+        refuseControlCharacters(set, row.caption, QStringLiteral("name"), row.caption, file);
+        refuseControlCharacters(set, row.caption, QStringLiteral("list of site names"),
+                                row.subItems.value(0), file);
+        refuseControlCharacters(set, row.caption, QStringLiteral("list of site addresses"),
+                                row.subItems.value(1), file);
         appendLine(out, row.caption);
         appendLine(out, row.subItems.value(0));
         appendLine(out, row.subItems.value(1));
@@ -181,22 +236,46 @@ QByteArray setListBytes(const QString& status, const RowList& list)
 
 void LoadSites(const QString& status, RowList& list)
 {
-    parseSiteList(readListFile(siteListPath(status)), status, list);
+    parseSiteList(readListFile(siteListPath(status)).bytes, status, list);
 }
 
 void LoadSets(const QString& status, RowList& list, QStringList* combo)
 {
-    parseSetList(readListFile(setListPath(status)), status, list, combo);
+    parseSetList(readListFile(setListPath(status)).bytes, status, list, combo);
+}
+
+void LoadAllSites(RowList& list)
+{
+    LoadSites(publicStatus, list);
+    LoadSites(privateStatus, list);
+    resolveSiteTwins(list);
+}
+
+void LoadAllSets(RowList& list)
+{
+    LoadSets(publicStatus, list, nullptr);
+    LoadSets(privateStatus, list, nullptr);
+    resolveSetTwins(list);
+}
+
+void resolveSiteTwins(RowList& sites)
+{
+    resolveTwins(sites, siteStatusItem);
+}
+
+void resolveSetTwins(RowList& sets)
+{
+    resolveTwins(sets, setStatusItem);
 }
 
 void SaveSites(const QString& status, const RowList& list)
 {
-    saveListFile(siteListPath(status), siteListBytes(status, list));
+    writeListFile(siteListPath(status), siteListBytes(status, list));
 }
 
 void SaveSets(const QString& status, const RowList& list)
 {
-    saveListFile(setListPath(status), setListBytes(status, list));
+    writeListFile(setListPath(status), setListBytes(status, list));
 }
 
 void ShowSetSites(const QString& status, const QString& names, const QString& addresses,

@@ -15,8 +15,9 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
-TSASForm::TSASForm(QWidget* owner, std::function<void(const QString&)> launchWebSet)
-    : QDialog(owner), m_launchWebSet(std::move(launchWebSet))
+TSASForm::TSASForm(QWidget* owner, std::function<void(const QString&)> launchWebSet,
+                   std::function<void(const QStringList&)> written)
+    : QDialog(owner), m_launchWebSet(std::move(launchWebSet)), m_written(std::move(written))
 {
     setObjectName(QStringLiteral("SASForm"));
     setWindowTitle(QStringLiteral("Organize Sites & Sets..."));
@@ -44,6 +45,12 @@ TSASForm::TSASForm(QWidget* owner, std::function<void(const QString&)> launchWeb
     m_tempList->setColumnWidth(0, 160);
     m_tempList->setColumnWidth(1, 200);
     m_tempList->setMinimumSize(460, 260);
+
+    m_notice = new QLabel(this);
+    m_notice->setObjectName(QStringLiteral("Notice"));
+    m_notice->setAccessibleName(QStringLiteral("Files read again"));
+    m_notice->setTextFormat(Qt::PlainText);
+    m_notice->hide();
 
     auto button = [this](const char* name, const QString& caption) {
         auto* b = new QPushButton(caption, this);
@@ -93,6 +100,7 @@ TSASForm::TSASForm(QWidget* owner, std::function<void(const QString&)> launchWeb
     auto* outer = new QVBoxLayout(this);
     outer->addWidget(title);
     outer->addLayout(middle, 1);
+    outer->addWidget(m_notice);
     outer->addLayout(bottom);
 
     // FormCreate
@@ -152,8 +160,11 @@ void TSASForm::FlatButton4Click()
 
 void TSASForm::LaunchBClick()
 {
-    // Sets not applied yet are unknown to the main window until the next start.
-    m_launchWebSet(m_organizer.chosen());
+    // The main window opens sets from the files: a set not written yet would open nothing.
+    const QString name = m_organizer.chosen();
+    if (m_organizer.applyEnabled() && !ApplyBClick())
+        return;
+    m_launchWebSet(name);
     accept();
 }
 
@@ -209,8 +220,22 @@ bool TSASForm::ApplyBClick()
         m_organizer.changed();
         MessageBoxes::showError(this, e.message());
     }
+    // Files read again change what the dialog shows, also when a later write failed.
+    m_tempList->rowsReloaded();
     showState();
+    showNotice();
+    // Some files may be written even when a later one failed: the menus follow the files.
+    if (m_written)
+        m_written(m_organizer.reloadNotices());
     return written;
+}
+
+void TSASForm::showNotice()
+{
+    const QStringList& notices = m_organizer.reloadNotices();
+    m_notice->setText(notices.join(u'\n'));
+    m_notice->setVisible(!notices.isEmpty());
+    setFixedSize(sizeHint());
 }
 
 void TSASForm::BitBtn3Click()

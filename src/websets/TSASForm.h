@@ -6,19 +6,22 @@
 #include <functional>
 
 class QComboBox;
+class QLabel;
 class QPushButton;
 class RowListModel;
 class RowListView;
 
 // "Organize Sites & Sets...": the sets with their sites, the commands on them, and Apply, which
-// writes the four list files. It works on copies; only Apply and Ok write, and only "Launch"
-// reaches outside the dialog (through the main window).
+// writes the four list files. It works on copies; only Apply, Ok and Launch write, and only
+// "Launch" and the news of a write reach outside the dialog (through the main window).
 class TSASForm : public QDialog
 {
     Q_OBJECT
 public:
-    // launchWebSet is the main window's LaunchWebSet.
-    TSASForm(QWidget* owner, std::function<void(const QString&)> launchWebSet);
+    // launchWebSet is the main window's LaunchWebSet. written runs after every Apply that may have
+    // written a file, with the lines that say which files another program had changed.
+    TSASForm(QWidget* owner, std::function<void(const QString&)> launchWebSet,
+             std::function<void(const QStringList& reloaded)> written = {});
 
     SitesSetsOrganizer& organizer() { return m_organizer; }
     QComboBox* Combo() const { return m_combo; }
@@ -32,6 +35,8 @@ public:
     QPushButton* BitBtn3() const { return m_bitBtn3; }
     QPushButton* BitBtn2() const { return m_bitBtn2; }
     QPushButton* ApplyB() const { return m_applyB; }
+    // Says which files were read again at the last Apply; hidden when none was.
+    QLabel* Notice() const { return m_notice; }
 
     void ComboChange();
     void FlatButton4Click();
@@ -50,9 +55,12 @@ private:
     void showChooser();
     void showButtons();
     void siteChanged();
+    void showNotice();
 
     SitesSetsOrganizer m_organizer;
     std::function<void(const QString&)> m_launchWebSet;
+    std::function<void(const QStringList&)> m_written;
+    QLabel* m_notice;
     RowListModel* m_tempModel;
     QComboBox* m_combo;
     RowListView* m_tempList;

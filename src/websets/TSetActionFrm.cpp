@@ -1,6 +1,7 @@
 #include "websets/TSetActionFrm.h"
 
 #include "platform/MessageBoxes.h"
+#include "editing/EntryTextValidator.h"
 #include "websets/RowListModel.h"
 #include "websets/RowListView.h"
 #include "websets/TSiteForm.h"
@@ -27,6 +28,7 @@ TSetActionFrm::TSetActionFrm(QWidget* owner, std::function<void()> applyChanged,
     m_label1->setObjectName(QStringLiteral("Label1"));
     m_edit1 = new QLineEdit(m_nameRow);
     m_edit1->setObjectName(QStringLiteral("Edit1"));
+    EntryTextValidator::attachTo(m_edit1);
     m_label1->setBuddy(m_edit1);
     auto* nameLayout = new QHBoxLayout(m_nameRow);
     nameLayout->setContentsMargins(0, 0, 0, 0);

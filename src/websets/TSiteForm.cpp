@@ -1,5 +1,7 @@
 #include "websets/TSiteForm.h"
 
+#include "editing/EntryTextValidator.h"
+
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -18,6 +20,8 @@ TSiteForm::TSiteForm(QWidget* parent) : QDialog(parent)
     m_edit2->setObjectName(QStringLiteral("Edit2"));
     m_edit2->setAccessibleName(QStringLiteral("URL"));
     m_edit2->setMinimumWidth(320);
+    EntryTextValidator::attachTo(m_edit1);
+    EntryTextValidator::attachTo(m_edit2);
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Name"), m_edit1);
     form->addRow(QStringLiteral("URL"), m_edit2);

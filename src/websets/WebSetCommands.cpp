@@ -1,5 +1,6 @@
 #include "websets/WebSetCommands.h"
 
+#include "browser/RunStatusView.h"
 #include "websets/TSASForm.h"
 
 #include <QAction>
@@ -16,7 +17,7 @@ const char* const SetEntryProperty = "webSetEntry";
 WebSetCommands::WebSetCommands(Menus menus, WebSetRun::Parts runParts,
                                std::function<void(QObject*)> clicked,
                                std::function<void(const QString&)> launch, QWidget* dialogParent)
-    : QObject(dialogParent), m_menus(menus), m_run(std::move(runParts)),
+    : QObject(dialogParent), m_menus(menus), m_view(runParts.view), m_run(std::move(runParts)),
       m_clicked(std::move(clicked)), m_launch(std::move(launch)), m_dialogParent(dialogParent)
 {
     m_menus.organize->setProperty(TagProperty, OrganizerTag);
@@ -42,8 +43,21 @@ QAction* WebSetCommands::addSetEntry(QMenu* menu, const QString& name, int posit
     return entry;
 }
 
+void WebSetCommands::removeSetEntries()
+{
+    for (QMenu* menu : {m_menus.OrganizeSitesSets1, m_menus.WebSetsMenu, m_menus.OpenWebSet1}) {
+        for (QAction* entry : menu->actions()) {
+            if (!entry->property(SetEntryProperty).toBool())
+                continue;
+            menu->removeAction(entry);
+            entry->deleteLater();
+        }
+    }
+}
+
 void WebSetCommands::BuildWebSetMenus()
 {
+    removeSetEntries();
     m_lists.build();
     const QStringList& names = m_lists.SetsForMenu();
     // Each entry goes in at the top, so starting from the last set leaves them in name order.
@@ -67,10 +81,29 @@ void WebSetCommands::CustomizeSitesSets1Execute(QObject* sender)
         return;
     }
     if (tag == OrganizerTag) {
-        TSASForm organizer(m_dialogParent, m_launch);
+        m_reloaded.clear();
+        TSASForm organizer(
+            m_dialogParent, [this](const QString& name) { launchFromOrganizer(name); },
+            [this](const QStringList& reloaded) { setsWritten(reloaded); });
         organizer.exec();
     }
     // NothingTag and any other fixed entry: nothing.
+}
+
+void WebSetCommands::setsWritten(const QStringList& reloaded)
+{
+    BuildWebSetMenus();
+    for (const QString& line : reloaded)
+        m_view.addStatusMemoLine(line);
+    m_reloaded = reloaded;
+}
+
+void WebSetCommands::launchFromOrganizer(const QString& name)
+{
+    m_launch(name);
+    for (const QString& line : std::as_const(m_reloaded))
+        m_view.addStatusMemoLine(line);
+    m_reloaded.clear();
 }
 
 void WebSetCommands::LaunchWebSet(const QString& name)

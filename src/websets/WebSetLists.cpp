@@ -7,9 +7,10 @@
 
 void WebSetLists::build()
 {
+    m_setsForMenu.clear();
+    m_sets.clear();
     RowList sets;
-    LoadSets(QStringLiteral("public"), sets, nullptr);
-    LoadSets(QStringLiteral("private"), sets, nullptr);
+    LoadAllSets(sets);
     for (const RowList::Row& set : sets) {
         m_setsForMenu.append(set.caption);
         const QString& names = set.subItems.value(0);

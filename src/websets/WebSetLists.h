@@ -4,9 +4,8 @@
 
 #include <QStringList>
 
-// The two lists of the main window that hold the web sets for launching, read once at start from
-// both set list files and never changed afterwards: sets made in the organizer are known only
-// from the next start.
+// The two lists of the main window that hold the web sets for launching, read from both set list
+// files at start and again after each Apply of the organizer.
 class WebSetLists
 {
 public:
@@ -14,7 +13,8 @@ public:
     static constexpr int SetSiteName = 0;
     static constexpr int SetSiteURL = 1;
 
-    // Reads setspub.inf, then setspriv.inf; a missing file adds nothing.
+    // Reads setspub.inf, then setspriv.inf, in place of what the lists held; a missing file adds
+    // nothing, and a set found in both files is taken from setspriv.inf only.
     void build();
 
     // One name per set, public and private mixed, in the locale's order of set names.

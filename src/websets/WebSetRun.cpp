@@ -38,6 +38,17 @@ void WebSetRun::LaunchWebSet(const QString& name, const RowList& sets)
     const QString notOpened = run.pagesNotOpenedLine(QStringLiteral("sites in the set"));
     if (!notOpened.isEmpty())
         view.addStatusMemoLine(notOpened);
+    if (run.expectedCount() == 0) {
+        // No page will ever report back: a run left open would say "Opening set..." for ever.
+        view.setStatusText(0, QStringLiteral("Idle"));
+        view.setTrayHint(QStringLiteral("Tavrilon-Idle"));
+        view.resetTrayIcon();
+        view.showMainWindow();
+        view.setGaugeVisible(false);
+        view.setStopActionsEnabled(false);
+        view.setStatusText(1, QStringLiteral("No sites to open in the set ") + name);
+        return;
+    }
     m_parts.showPages();
     view.setTrayHint(QStringLiteral("Tavrilon-Opening set ") + name);
     m_parts.enableBrowserActions(true);

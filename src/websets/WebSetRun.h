@@ -25,8 +25,9 @@ public:
 
     explicit WebSetRun(Parts parts);
 
-    // Opens the set entries of sets whose set name equals name exactly; a name without entries
-    // still starts (and leaves open) an empty run.
+    // Opens the set entries of sets whose set name equals name exactly. When nothing opens (a set
+    // without sites or with none that may open, or no set of that name) the run ends at once, idle,
+    // and says so in the status bar.
     void LaunchWebSet(const QString& name, const RowList& sets);
 
 private:

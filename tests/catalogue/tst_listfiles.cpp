@@ -93,6 +93,9 @@ private Q_SLOTS:
     void saveSets();
     void savedListsReadBackUnchanged();
     void windows1252ListIsSavedAsUtf8();
+    void writersRefuseControlCharacters_data();
+    void writersRefuseControlCharacters();
+    void entryInBothEditionsIsReadOnce();
     void saveFailureKeepsTheOldFile_data();
     void saveFailureKeepsTheOldFile();
     void removalFailureIsReported();
@@ -300,16 +303,21 @@ void TestListFiles::loadSites_data()
     QTest::newRow("empty file") << QByteArray() << Rows{};
     QTest::newRow("only a line break") << QByteArray("\r\n") << Rows{};
     QTest::newRow("empty name and address") << QByteArray("\r\n\r\n") << Rows{{"", ""}};
-    QTest::newRow("lone CR is text") << QByteArray("N\r1\r\nU\r\r\n") << Rows{{"N\r1", "U\r"}};
+    // The writers refuse control characters, so the readers give none: a row read can be saved.
+    QTest::newRow("lone CR reads as a space")
+        << QByteArray("N\r1\r\nU\r\r\n") << Rows{{"N 1", "U "}};
+    QTest::newRow("tab and other control characters read as spaces")
+        << QByteArray("N\t1\x01\r\nU\x7f\xc2\x85\r\n") << Rows{{"N 1 ", "U  "}};
     QTest::newRow("UTF-8")
         << QByteArray("Caf\xc3\xa9 \xe2\x9c\x93\r\nhttps://example.org/\xc3\xbc\r\n")
         << Rows{{QStringLiteral("Café ✓"), QStringLiteral("https://example.org/ü")}};
-    // One line that is not UTF-8 makes the whole file Windows-1252, its first line too.
-    QTest::newRow("Windows-1252")
-        << QByteArray("\xC3\xA9\r\nhttps://example.org/\xFC\r\n\x93"
-                      "Caf\xE9\x94 \x80\x8D\r\nx\r\n")
-        << Rows{{QStringLiteral("\u00C3\u00A9"), QStringLiteral("https://example.org/\u00FC")},
-                {QStringLiteral("\u201CCaf\u00E9\u201D \u20AC\u008D"), "x"}};
+    // One line that is not UTF-8 makes the whole file Windows-1252, its first line too. 0x8D has
+    // no character there: it stays the control character U+008D, which reads as a space.
+    QTest::newRow("Windows-1252") << QByteArray("\xC3\xA9\r\nhttps://example.org/\xFC\r\n\x93"
+                                                "Caf\xE9\x94 \x80\x8D\r\nx\r\n")
+                                  << Rows{{QStringLiteral("\u00C3\u00A9"),
+                                           QStringLiteral("https://example.org/\u00FC")},
+                                          {QStringLiteral("\u201CCaf\u00E9\u201D \u20AC "), "x"}};
     const QByteArray longName(5000, 'x');
     QTest::newRow("5000-character line")
         << longName + "\r\nU1\r\nN2\r\nU2\r\n"
@@ -513,7 +521,7 @@ void TestListFiles::savedListsReadBackUnchanged()
     const Rows sites{
         {QStringLiteral("Ünïcødé ✓"), QStringLiteral("https://bücher.example/?q=ä&b=1"), priv},
         {"", "", priv},
-        {"Trailing CR\r", "a b", priv},
+        {"Trailing space ", " a b", priv},
         {longText, longText, priv}};
     SaveSites(priv, listOf(sites));
     RowList sitesRead;
@@ -539,6 +547,90 @@ void TestListFiles::windows1252ListIsSavedAsUtf8()
     LoadSites(priv, list);
     SaveSites(priv, list);
     QCOMPARE(readFile(siteListPath(priv)), QByteArray("Caf\xC3\xA9\r\nhttp://x/\xE2\x82\xAC\r\n"));
+}
+
+void TestListFiles::writersRefuseControlCharacters_data()
+{
+    QTest::addColumn<bool>("sets");
+    QTest::addColumn<Rows>("rows");
+    QTest::addColumn<QString>("message");
+    const QString fine = QStringLiteral("https://fine.example/");
+    QTest::newRow("line feed in a site name")
+        << false << Rows{{"Good", fine, priv}, {"Evil\nName", fine, priv}}
+        << "The site \"Evil Name\" cannot be saved in sitespriv.inf: its name holds a line break "
+           "or another control character.";
+    QTest::newRow("CR LF in a site address")
+        << false << Rows{{"Site", "https://a.example/\r\nInjected", priv}}
+        << "The site \"Site\" cannot be saved in sitespriv.inf: its address holds a line break or "
+           "another control character.";
+    QTest::newRow("line separator in a set name")
+        << true << Rows{{QStringLiteral("Evil\u2028Set"), "a", "u", priv}}
+        << "The set \"Evil Set\" cannot be saved in setspriv.inf: its name holds a line break or "
+           "another control character.";
+    QTest::newRow("tab in the site names of a set")
+        << true << Rows{{"Set", "a\tb", "u", priv}}
+        << "The set \"Set\" cannot be saved in setspriv.inf: its list of site names holds a line "
+           "break or another control character.";
+    QTest::newRow("CR in the addresses of a set")
+        << true << Rows{{"Fine", "a", "u", priv}, {"Set", "a,b", "u\r,v", priv}}
+        << "The set \"Set\" cannot be saved in setspriv.inf: its list of site addresses holds a "
+           "line break or another control character.";
+}
+
+void TestListFiles::writersRefuseControlCharacters()
+{
+    QFETCH(bool, sets);
+    QFETCH(Rows, rows);
+    QFETCH(QString, message);
+    const QString path = sets ? setListPath(priv) : siteListPath(priv);
+    const QByteArray old = sets ? QByteArray("Old\r\na\r\nu\r\n") : QByteArray("Old\r\nu\r\n");
+    QVERIFY(writeFile(path, old));
+    const RowList list = listOf(rows);
+
+    QString bytesMessage;
+    try {
+        sets ? setListBytes(priv, list) : siteListBytes(priv, list);
+    } catch (const AppError& error) {
+        bytesMessage = error.message();
+    }
+    QCOMPARE(bytesMessage, message);
+
+    QString saveMessage;
+    try {
+        sets ? SaveSets(priv, list) : SaveSites(priv, list);
+    } catch (const AppError& error) {
+        saveMessage = error.message();
+    }
+    QCOMPARE(saveMessage, message);
+    QCOMPARE(readFile(path), old);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QFileInfo(path).fileName()});
+    // Rows of the other edition are not this file's business.
+    QVERIFY((sets ? setListBytes(pub, list) : siteListBytes(pub, list)).isEmpty());
+}
+
+void TestListFiles::entryInBothEditionsIsReadOnce()
+{
+    // What an Apply cut off between the private and the public file leaves behind: the moved
+    // entries are in both, the private one being the newer.
+    QVERIFY(writeFile(siteListPath(pub), "Wiki\r\nhttp://old/\r\nNews\r\nhttp://news/\r\n"
+                                         "wiki\r\nhttp://lower/\r\n"));
+    QVERIFY(writeFile(siteListPath(priv), "Wiki\r\nhttp://new/\r\nmail\r\nhttp://mail/\r\n"));
+    QVERIFY(writeFile(setListPath(pub), "Daily\r\nold\r\nhttp://old/\r\nTwice\r\na\r\nu\r\n"
+                                        "Twice\r\nb\r\nv\r\n"));
+    QVERIFY(writeFile(setListPath(priv), "Daily\r\nnew\r\nhttp://new/\r\n"));
+    RowList sites;
+    LoadAllSites(sites);
+    QCOMPARE(rowsOf(sites), (Rows{{"News", "http://news/", pub},
+                                  {"wiki", "http://lower/", pub},
+                                  {"Wiki", "http://new/", priv},
+                                  {"mail", "http://mail/", priv}}));
+    RowList sets;
+    LoadAllSets(sets);
+    // Two sets of one name in one file are two sets.
+    QCOMPARE(rowsOf(sets), (Rows{{"Twice", "a", "u", pub},
+                                 {"Twice", "b", "v", pub},
+                                 {"Daily", "new", "http://new/", priv}}));
 }
 
 void TestListFiles::saveFailureKeepsTheOldFile_data()

@@ -16,7 +16,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
+#include <cstdio>
 #include <optional>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace
 {
@@ -93,6 +97,13 @@ private Q_SLOTS:
     void deletingSites();
     void siteChangesReachTheFullListAtOnce();
     void readOnlyFolderKeepsApplyEnabled();
+    void applyCutOffAtAnyWriteLosesNothing_data();
+    void applyCutOffAtAnyWriteLosesNothing();
+    void entryInBothFilesIsShownOnceAndWrittenOnce();
+    void refusedEntryWritesNoFile();
+    void outsideChangeIsKeptAtApply_data();
+    void outsideChangeIsKeptAtApply();
+    void outsideChangeToThePublicSitesWhileOneMoves();
 
 private:
     void writeAll();
@@ -140,17 +151,22 @@ void TestWebSetData::menuListsFromBothFiles()
                                     "beta\r\nb3\r\nhttp://b3/\r\n");
     WebSetLists lists;
     lists.build();
-    QCOMPARE(lists.SetsForMenu(),
-             (QStringList{"alpha", "Alpha", "beta", "beta", "éclair", "Zulu"}));
+    // "beta" is in both files: the private one is the set (names are compared exactly, so
+    // "alpha" and "Alpha" are two sets).
+    QCOMPARE(lists.SetsForMenu(), (QStringList{"alpha", "Alpha", "beta", "éclair", "Zulu"}));
     // A name without an address of its own takes the last address.
-    QCOMPARE(rowsOf(lists.Sets()), (Rows{{"beta", "b1", "http://b1/"},
-                                         {"beta", "b2", "http://b2/"},
-                                         {"éclair", "e1", "http://e1/"},
+    QCOMPARE(rowsOf(lists.Sets()), (Rows{{"éclair", "e1", "http://e1/"},
                                          {"alpha", "a1", "http://a1/"},
                                          {"alpha", "a2", "http://a2/"},
                                          {"alpha", "a3", "http://a2/"},
                                          {"Alpha", "p1", "http://p1/"},
                                          {"beta", "b3", "http://b3/"}}));
+    // Built again after the organizer wrote the files: the lists hold the files as they are now.
+    writeFile(file("setspriv.inf"), "New\r\nn1\r\nhttp://n1/\r\n");
+    lists.build();
+    QCOMPARE(lists.SetsForMenu(), (QStringList{"alpha", "beta", "éclair", "New", "Zulu"}));
+    QCOMPARE(lists.Sets().count(), 7);
+    QCOMPARE(rowsOf(lists.Sets()).last(), (QStringList{"New", "n1", "http://n1/"}));
 }
 
 void TestWebSetData::missingSetFilesGiveNoSets()
@@ -531,7 +547,8 @@ void TestWebSetData::readOnlyFolderKeepsApplyEnabled()
         }
     });
     QVERIFY(outcome.threw);
-    QCOMPARE(outcome.message, "Cannot create file " + file("sitespub.inf") + ": Permission denied");
+    // The private files are written first.
+    QCOMPARE(outcome.message, "Cannot create file " + file("sitespriv.inf") + ": Permission denied");
     restore.dismiss();
     QVERIFY(QFile::setPermissions(m_dir->path(),
                                   QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
@@ -542,6 +559,261 @@ void TestWebSetData::readOnlyFolderKeepsApplyEnabled()
     // Once the folder can be written again, the same data saves.
     org.apply();
     QCOMPARE(readFile(file("setspriv.inf")), SetsPriv + "Late\r\n\r\n\r\n");
+}
+
+void TestWebSetData::applyCutOffAtAnyWriteLosesNothing_data()
+{
+    // How the Apply is stopped, and at which of its four file writes (from 1).
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("write");
+    QTest::addColumn<QString>("readOnly");
+    for (int write = 1; write <= 4; ++write) {
+        QTest::addRow("write %d fails", write) << "fails" << write << QString();
+        QTest::addRow("killed at write %d", write) << "killed" << write << QString();
+    }
+    QTest::newRow("sitespriv.inf read-only") << "read-only file" << 0 << "sitespriv.inf";
+    QTest::newRow("setspriv.inf read-only") << "read-only file" << 0 << "setspriv.inf";
+}
+
+void TestWebSetData::applyCutOffAtAnyWriteLosesNothing()
+{
+    QFETCH(QString, how);
+    QFETCH(int, write);
+    writeAll();
+    SitesSetsOrganizer org;
+    org.FormCreate();
+    // The shipped set "Daily" and site "Wiki" are changed, so both move to the private files;
+    // a new set and a new site join them.
+    org.ComboChange("Daily");
+    SiteListEditor editor(
+        org.SitesList(), [&] { org.changed(); }, SiteListEditor::ModifyMode, org.TempList());
+    editor.modifySite(editor.List().findFirstCaption("Wiki"), "Wiki", "https://wiki.test/new");
+    editor.newSite("Added", "http://added.test/");
+    tick(editor.List(), "Added");
+    org.modifySet("Daily", "Daily", editor.List());
+    org.newSet("Fresh", editor.List());
+
+    int writes = 0;
+    if (how == "fails") {
+        org.setBeforeEachWrite([&](const QString& path) {
+            if (++writes == write)
+                throw AppError("Cannot create file " + path);
+        });
+        QVERIFY_THROWS_EXCEPTION(AppError, org.apply());
+        QCOMPARE(writes, write);
+        QVERIFY(org.applyEnabled());
+    } else if (how == "killed") {
+        // The organizer's process dies between two renames, as under a kill or a power cut.
+        const pid_t child = fork();
+        if (child == 0) {
+            org.setBeforeEachWrite([&](const QString&) {
+                if (++writes == write)
+                    ::kill(getpid(), SIGKILL);
+            });
+            org.apply();
+            _exit(0);
+        }
+        int status = 0;
+        QCOMPARE(waitpid(child, &status, 0), child);
+        QVERIFY(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    } else {
+        QFETCH(QString, readOnly);
+        // As an ordinary user, in a folder open to all, the file alone refuses the save.
+        const QFileDevice::Permissions all(0x7777);
+        QVERIFY(QFile::setPermissions(m_dir->path(), all));
+        for (const QString& name : QDir(m_dir->path()).entryList(QDir::Files))
+            QVERIFY(QFile::setPermissions(file(name), all & ~QFileDevice::Permissions(0x1111)));
+        QVERIFY(QFile::setPermissions(file(readOnly),
+                                      QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        const UnprivilegedOutcome outcome = runUnprivileged([&] { org.apply(); });
+        QVERIFY(outcome.threw);
+        QVERIFY2(outcome.message.startsWith("Cannot create file " + file(readOnly)),
+                 qPrintable(outcome.message));
+        QVERIFY(QFile::setPermissions(file(readOnly), QFile::ReadOwner | QFile::WriteOwner));
+    }
+
+    // Cancel: the organizer's copies are gone, and what the files hold is all there is.
+    SitesSetsOrganizer after;
+    after.FormCreate();
+    const Rows sites = rowsOf(after.SitesList());
+    QVERIFY2(sites.contains(QStringList{"Wiki", "http://wiki.test/", "public"}) ||
+                 sites.contains(QStringList{"Wiki", "https://wiki.test/new", "private"}),
+             "the site Wiki is in no file");
+    QVERIFY(sites.contains(QStringList{"News", "http://news.test/", "public"}));
+    QVERIFY(sites.contains(QStringList{"mail", "http://mail.test/", "private"}));
+    const Rows sets = rowsOf(after.SetsList());
+    QVERIFY2(sets.contains(QStringList{"Daily", "News,Wiki", "http://news.test/,http://wiki.test/",
+                                       "public"}) ||
+                 sets.contains(QStringList{"Daily", "News,Wiki,Added",
+                                           "http://news.test/,https://wiki.test/new,"
+                                           "http://added.test/",
+                                           "private"}),
+             "the set Daily is in no file");
+    QVERIFY(sets.contains(QStringList{"mine", "mail", "http://mail.test/", "private"}));
+    // Each entry once, however far the save came.
+    QCOMPARE(captionsOf(after.SitesList()).count("Wiki"), 1);
+    QCOMPARE(captionsOf(after.SetsList()).count("Daily"), 1);
+    QCOMPARE(captionsOf(after.Combo()).count("Daily"), 1);
+}
+
+void TestWebSetData::entryInBothFilesIsShownOnceAndWrittenOnce()
+{
+    // Left by an Apply cut off after the private files: the moved entries are in both editions.
+    writeFile(file("sitespub.inf"), "Wiki\r\nhttp://old/\r\nNews\r\nhttp://news.test/\r\n");
+    writeFile(file("sitespriv.inf"), "Wiki\r\nhttp://new/\r\n");
+    writeFile(file("setspub.inf"), "Daily\r\nWiki\r\nhttp://old/\r\n");
+    writeFile(file("setspriv.inf"), "Daily\r\nWiki\r\nhttp://new/\r\n");
+    SitesSetsOrganizer org;
+    org.FormCreate();
+    QCOMPARE(rowsOf(org.SitesList()),
+             (Rows{{"News", "http://news.test/", "public"}, {"Wiki", "http://new/", "private"}}));
+    QCOMPARE(captionsOf(org.Combo()), QStringList{"Daily"});
+    org.ComboChange("Daily");
+    QCOMPARE(rowsOf(org.TempList()), (Rows{{"Wiki", "http://new/", "private"}}));
+    QVERIFY(org.deleteEnabled());
+    // The next Apply finishes the move.
+    org.newSet("Other", org.SitesList());
+    org.apply();
+    QCOMPARE(readFile(file("sitespub.inf")), QByteArray("News\r\nhttp://news.test/\r\n"));
+    QCOMPARE(readFile(file("sitespriv.inf")), QByteArray("Wiki\r\nhttp://new/\r\n"));
+    QCOMPARE(readFile(file("setspub.inf")), QByteArray("<missing>"));
+    QCOMPARE(readFile(file("setspriv.inf")),
+             QByteArray("Daily\r\nWiki\r\nhttp://new/\r\nOther\r\n\r\n\r\n"));
+}
+
+void TestWebSetData::refusedEntryWritesNoFile()
+{
+    writeAll();
+    SitesSetsOrganizer org;
+    org.FormCreate();
+    // Texts that did not come through the dialogs, which clean them as they are typed.
+    SiteListEditor editor(
+        org.SitesList(), [&] { org.changed(); }, SiteListEditor::SitesMode, org.SitesList());
+    editor.newSite("Good", "http://good.test/");
+    editor.modifySite(editor.List().findFirstCaption("Wiki"), "Wiki", "http://w/\nNext");
+    org.newSet("Evil\nName", org.SitesList());
+    QString message;
+    try {
+        org.apply();
+    } catch (const AppError& error) {
+        message = error.message();
+    }
+    QCOMPARE(message, QString("The site \"Wiki\" cannot be saved in sitespriv.inf: its address "
+                              "holds a line break or another control character."));
+    QVERIFY(org.applyEnabled());
+    QCOMPARE(readFile(file("sitespub.inf")), SitesPub);
+    QCOMPARE(readFile(file("sitespriv.inf")), SitesPriv);
+    QCOMPARE(readFile(file("setspub.inf")), SetsPub);
+    QCOMPARE(readFile(file("setspriv.inf")), SetsPriv);
+}
+
+void TestWebSetData::outsideChangeIsKeptAtApply_data()
+{
+    // What another program does to setspriv.inf while the organizer is open, what the user does,
+    // and what the file holds after Apply.
+    QTest::addColumn<QString>("outside");
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::addColumn<bool>("reloaded");
+    const QByteArray mine = "mine\r\nmail\r\nhttp://mail.test/\r\n";
+    const QByteArray outsideSet = "Outside\r\nNews\r\nhttp://news.test/\r\n";
+    const QByteArray fresh = "Fresh\r\nWiki\r\nhttp://wiki.test/\r\n";
+    QTest::newRow("set appended, user adds a set") << "append"
+                                                   << "add" << mine + outsideSet + fresh << true;
+    QTest::newRow("new file renamed over it, user adds a set")
+        << "rename"
+        << "add" << mine + outsideSet + fresh << true;
+    QTest::newRow("set appended, user deletes a set") << "append"
+                                                      << "delete" << outsideSet << true;
+    QTest::newRow("both change the same set: both versions stay")
+        << "change"
+        << "modify"
+        << QByteArray("mine\r\nmail\r\nhttp://mail2.test/\r\n"
+                      "mine\r\nmail,Wiki\r\nhttp://mail.test/,http://wiki.test/\r\n")
+        << true;
+    QTest::newRow("file removed, user adds a set") << "remove"
+                                                   << "add" << fresh << true;
+    QTest::newRow("written again with the same bytes") << "same"
+                                                       << "add" << mine + fresh << false;
+}
+
+void TestWebSetData::outsideChangeIsKeptAtApply()
+{
+    QFETCH(QString, outside);
+    QFETCH(QString, user);
+    QFETCH(QByteArray, expected);
+    QFETCH(bool, reloaded);
+    writeAll();
+    SitesSetsOrganizer org;
+    org.FormCreate();
+
+    const QString path = file("setspriv.inf");
+    const QByteArray outsideSet = "Outside\r\nNews\r\nhttp://news.test/\r\n";
+    if (outside == "append") {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::Append));
+        f.write(outsideSet);
+    } else if (outside == "rename") {
+        // A sync tool: a new file beside it, renamed over it.
+        writeFile(path + ".sync", SetsPriv + outsideSet);
+        QVERIFY(::rename(QFile::encodeName(path + ".sync"), QFile::encodeName(path)) == 0);
+    } else if (outside == "change") {
+        writeFile(path, "mine\r\nmail\r\nhttp://mail2.test/\r\n");
+    } else if (outside == "remove") {
+        QVERIFY(QFile::remove(path));
+    } else {
+        writeFile(path, SetsPriv);
+    }
+
+    RowList sites = org.SitesList();
+    if (user == "add") {
+        tick(sites, "Wiki");
+        org.newSet("Fresh", sites);
+    } else if (user == "delete") {
+        org.ComboChange("mine");
+        org.deleteChosenSet();
+    } else {
+        org.ComboChange("mine");
+        SiteListEditor editor(
+            org.SitesList(), [&] { org.changed(); }, SiteListEditor::ModifyMode, org.TempList());
+        tick(editor.List(), "Wiki");
+        org.modifySet("mine", "mine", editor.List());
+    }
+    org.apply();
+    QCOMPARE(readFile(path), expected);
+    QCOMPARE(org.reloadNotices(),
+             reloaded ? QStringList{"setspriv.inf was changed by another program and has been "
+                                    "reloaded."}
+                      : QStringList());
+    // The other files were not touched from outside and keep what they held.
+    QCOMPARE(readFile(file("setspub.inf")), SetsPub);
+    QCOMPARE(readFile(file("sitespriv.inf")), SitesPriv);
+    // The organizer shows the files as written, and a second Apply adds nothing twice.
+    QCOMPARE(captionsOf(org.Combo()).contains("Outside"), expected.contains("Outside"));
+    org.changed();
+    org.apply();
+    QCOMPARE(readFile(path), expected);
+    QCOMPARE(org.reloadNotices(), QStringList());
+}
+
+void TestWebSetData::outsideChangeToThePublicSitesWhileOneMoves()
+{
+    writeAll();
+    SitesSetsOrganizer org;
+    org.FormCreate();
+    SiteListEditor sites(
+        org.SitesList(), [&] { org.changed(); }, SiteListEditor::SitesMode, org.SitesList());
+    sites.modifySite(sites.List().findFirstCaption("Wiki"), "Wiki", "https://wiki.test/new");
+    // An update of the shipped sites arrives meanwhile.
+    writeFile(file("sitespub.inf"), SitesPub + "Maps\r\nhttp://maps.test/\r\n");
+    org.apply();
+    QCOMPARE(readFile(file("sitespub.inf")),
+             QByteArray("News\r\nhttp://news.test/\r\nMaps\r\nhttp://maps.test/\r\n"));
+    QCOMPARE(readFile(file("sitespriv.inf")),
+             QByteArray("mail\r\nhttp://mail.test/\r\nWiki\r\nhttps://wiki.test/new\r\n"));
+    QCOMPARE(org.reloadNotices(),
+             QStringList{"sitespub.inf was changed by another program and has been reloaded."});
+    QVERIFY(captionsOf(org.SitesList()).contains("Maps"));
 }
 
 QTEST_GUILESS_MAIN(TestWebSetData)

@@ -3,6 +3,8 @@
 // pages from the test HTTP server.
 #include "../app/AppTestEnvironment.h"
 #include "TestHttpServer.h"
+#include "app/AppCommand.h"
+#include "app/CommandRunner.h"
 #include "app/TMainForm.h"
 #include "app/TavrilonApplication.h"
 #include "browser/BrowserCommands.h"
@@ -23,6 +25,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
@@ -158,8 +161,11 @@ private Q_SLOTS:
     void deletingAPrivateSiteAsksFirst_data();
     void deletingAPrivateSiteAsksFirst();
     void headerClicksSortTheSitesOfASet();
-    void launchOpensTheSetAsKnownAtStart();
+    void launchWritesANewSetAndOpensIt();
     void failedApplyKeepsTheOrganizerOpen();
+    void outsideSetSurvivesApply();
+    void pastedLineBreaksBecomeSpaces_data();
+    void pastedLineBreaksBecomeSpaces();
 
 private:
     TMainForm* start();
@@ -262,13 +268,13 @@ void TestWebSets::setsAppearSortedInAllThreeMenus()
                   set("alpha", {"a1"}),
               set("Alpha", {"p1"}) + set("beta", {"b3"}));
     TMainForm* form = start();
-    const QStringList expected{"alpha",  "Alpha", "beta", "beta",
-                               "éclair", "Zulu",  "-",    "Organize Sites && Sets..."};
+    // "beta" is in both files: one set, the private one.
+    const QStringList expected{
+        "alpha", "Alpha", "beta", "éclair", "Zulu", "-", "Organize Sites && Sets..."};
     QCOMPARE(entryTexts(form->OrganizeSitesSets1()), expected);
     QCOMPARE(entryTexts(form->WebSetsMenu()), expected);
     QCOMPARE(entryTexts(form->OpenWebSet1()), expected);
-    QCOMPARE(form->SetsForMenu(),
-             (QStringList{"alpha", "Alpha", "beta", "beta", "éclair", "Zulu"}));
+    QCOMPARE(form->SetsForMenu(), (QStringList{"alpha", "Alpha", "beta", "éclair", "Zulu"}));
     QCOMPARE(form->OrganizeSitesSets1()->title(), QString("&Open Web Set"));
     QCOMPARE(form->OpenWebSet1()->title(), QString("&Open Web Set"));
     QVERIFY(form->OrganizeSitesSets1()->isEnabled());
@@ -290,7 +296,8 @@ void TestWebSets::setsAppearSortedInAllThreeMenus()
 
 void TestWebSets::twoSetsOfOneNameOpenBothFromEitherEntry()
 {
-    writeSets(set("same", {"pub1", "pub2"}) + set("other", {"x"}), set("same", {"priv1"}));
+    // Both in one file: a set in both files is one set, the private one.
+    writeSets(set("same", {"pub1", "pub2"}) + set("other", {"x"}) + set("same", {"priv1"}), {});
     WriteSetting("EnableSounds", "true");
     WriteSetting("SetCompWave", "/sounds/set.wav");
     WriteSetting("SearchCompWave", "/sounds/search.wav");
@@ -390,9 +397,11 @@ void TestWebSets::setWithoutSitesOpensNothing()
     form->LaunchWebSet(name);
     QCOMPARE(form->PageControl1()->visibleTabCount(), 0);
     QCOMPARE(form->accounting().expectedCount(), 0);
-    QCOMPARE(form->status()->statusText(0), QString("Opening set..."));
-    QCOMPARE(form->status()->statusText(1), QString());
-    QCOMPARE(form->trayHint(), "Tavrilon-Opening set " + name);
+    // Nothing will report back: the run ends at once instead of "Opening set..." for ever.
+    QCOMPARE(form->status()->statusText(0), QString("Idle"));
+    QCOMPARE(form->status()->statusText(1), "No sites to open in the set " + name);
+    QCOMPARE(form->trayHint(), QString("Tavrilon-Idle"));
+    QVERIFY(!form->commands()->StopAll()->isEnabled());
     QCOMPARE(m_messages, QStringList());
 }
 
@@ -614,8 +623,12 @@ void TestWebSets::newSetThenCancelAfterApply()
     });
     form->action("CustomizeSitesSets1")->trigger();
     QCOMPARE(m_env.readProgramFile("setspriv.inf"), QByteArray("Fresh\r\nb\r\nhttp://b/\r\n"));
-    // The menus know the sets of the start only.
-    QCOMPARE(form->SetsForMenu(), QStringList{"Daily"});
+    // The menus know the sets as the Apply wrote them.
+    QCOMPARE(form->SetsForMenu(), (QStringList{"Daily", "Fresh"}));
+    const QStringList entries{"Daily", "Fresh", "-", "Organize Sites && Sets..."};
+    QCOMPARE(entryTexts(form->OrganizeSitesSets1()), entries);
+    QCOMPARE(entryTexts(form->WebSetsMenu()), entries);
+    QCOMPARE(entryTexts(form->OpenWebSet1()), entries);
 }
 
 void TestWebSets::siteDialogsChangeTheFullListEvenWhenCancelled()
@@ -746,34 +759,56 @@ void TestWebSets::headerClicksSortTheSitesOfASet()
     form->action("CustomizeSitesSets1")->trigger();
 }
 
-void TestWebSets::launchOpensTheSetAsKnownAtStart()
+void TestWebSets::launchWritesANewSetAndOpensIt()
 {
-    writeSets(set("Known", {"k1", "k2"}), {});
-    m_env.writeProgramFile("sitespub.inf", "k1\r\n" + m_server->urlText("/k1").toUtf8() + "\r\n");
+    writeSets(set("Known", {"k1"}), {});
     TMainForm* form = start();
-    // A set made in the organizer is not known to the main window before the next start.
+    // A new set of two new sites, launched without Ok or Apply.
     onModal<TSASForm>([&](TSASForm* organizer) {
         onModal<TSetActionFrm>([&](TSetActionFrm* dialog) {
             dialog->Edit1()->setText("Made now");
-            tickSite(dialog, "k1");
+            for (const QString& site : {"n1", "n2"}) {
+                onModal<TSiteForm>([&, site](TSiteForm* siteForm) {
+                    siteForm->Edit1()->setText(site);
+                    siteForm->Edit2()->setText(m_server->urlText("/" + site));
+                    siteForm->BitBtn3()->click();
+                });
+                dialog->NewB()->click();
+                tickSite(dialog, site);
+            }
             dialog->BitBtn3()->click();
         });
         organizer->FlatButton4()->click();
         chooseSet(organizer, "Made now");
+        QVERIFY(organizer->ApplyB()->isEnabled());
         organizer->LaunchB()->click();
     });
     form->action("CustomizeSitesSets1")->trigger();
-    QCOMPARE(form->PageControl1()->visibleTabCount(), 0);
-    QCOMPARE(form->trayHint(), QString("Tavrilon-Opening set Made now"));
-    QVERIFY(!QFile::exists(m_env.programFile("setspriv.inf"))); // Launch applies nothing
-
-    onModal<TSASForm>([&](TSASForm* organizer) {
-        chooseSet(organizer, "Known");
-        organizer->LaunchB()->click();
-    });
-    form->action("CustomizeSitesSets1")->trigger();
-    QCOMPARE(slotCaptions(form), (QStringList{"k1", "k2"}));
-    QVERIFY(m_server->waitForRequest("/k2"));
+    QCOMPARE(slotCaptions(form), (QStringList{"n1", "n2"}));
+    QVERIFY(m_server->waitForRequest("/n1"));
+    QVERIFY(m_server->waitForRequest("/n2"));
+    QTRY_COMPARE_WITH_TIMEOUT(form->status()->statusText(1), QString("Downloaded 2/2"), 30000);
+    QCOMPARE(form->status()->statusText(0), QString("Idle"));
+    QCOMPARE(m_messages, QStringList());
+    // Written as Ok would have written it.
+    QCOMPARE(m_env.readProgramFile("setspriv.inf"), set("Made now", {"n1", "n2"}));
+    QCOMPARE(
+        m_env.readProgramFile("sitespriv.inf"),
+        ("n1\r\n" + m_server->urlText("/n1") + "\r\nn2\r\n" + m_server->urlText("/n2") + "\r\n")
+            .toUtf8());
+    // The three menus and --open-set know it now.
+    const QStringList entries{"Known", "Made now", "-", "Organize Sites && Sets..."};
+    QCOMPARE(entryTexts(form->OrganizeSitesSets1()), entries);
+    QCOMPARE(entryTexts(form->WebSetsMenu()), entries);
+    QCOMPARE(entryTexts(form->OpenWebSet1()), entries);
+    m_server->clearRequests();
+    form->OpenWebSet1()->actions().at(1)->trigger();
+    QVERIFY(m_server->waitForRequest("/n2"));
+    QTRY_COMPARE_WITH_TIMEOUT(form->status()->statusText(1), QString("Downloaded 2/2"), 30000);
+    m_server->clearRequests();
+    CommandRunner::run(*form, AppCommand::openSet("Made now"));
+    QCOMPARE(slotCaptions(form), (QStringList{"n1", "n2"}));
+    QVERIFY(m_server->waitForRequest("/n1"));
     QTRY_COMPARE_WITH_TIMEOUT(form->status()->statusText(1), QString("Downloaded 2/2"), 30000);
 }
 
@@ -790,17 +825,24 @@ void TestWebSets::failedApplyKeepsTheOrganizerOpen()
         chooseSet(organizer, "Daily");
         onModal<TSetActionFrm>([&](TSetActionFrm* dialog) { dialog->BitBtn3()->click(); });
         organizer->ModifyB()->click();
-        organizer->BitBtn3()->click();
         const QString failure =
             "Cannot create file " + m_env.programFile("setspriv.inf") + ": Is a directory";
+        // Launch applies first: its failure keeps the organizer open and opens nothing.
+        chooseSet(organizer, "Daily");
+        organizer->LaunchB()->click();
         QCOMPARE(m_messages, QStringList{failure});
         QVERIFY(organizer->isVisible());
-        QVERIFY(organizer->ApplyB()->isEnabled());
-        // Written before the failing file: the public sets, now without the changed set.
-        QCOMPARE(m_env.readProgramFile("setspub.inf"), QByteArray("<missing>"));
-        QCOMPARE(m_env.readProgramFile("sitespub.inf"), QByteArray("news\r\nhttp://news/\r\n"));
-        organizer->ApplyB()->click();
+        QCOMPARE(form->PageControl1()->visibleTabCount(), 0);
+        organizer->BitBtn3()->click();
         QCOMPARE(m_messages, (QStringList{failure, failure}));
+        QVERIFY(organizer->isVisible());
+        QVERIFY(organizer->ApplyB()->isEnabled());
+        // The set moves to the private file, which failed: the public file still holds it.
+        QCOMPARE(m_env.readProgramFile("setspub.inf"), set("Daily", {"news"}));
+        QCOMPARE(m_env.readProgramFile("sitespub.inf"), QByteArray("news\r\nhttp://news/\r\n"));
+        QCOMPARE(form->SetsForMenu(), QStringList{"Daily"});
+        organizer->ApplyB()->click();
+        QCOMPARE(m_messages.size(), 3);
         QVERIFY(organizer->ApplyB()->isEnabled());
         // Once the place is free, Ok writes and closes.
         QVERIFY(QDir().rmdir(m_env.programFile("setspriv.inf")));
@@ -809,9 +851,121 @@ void TestWebSets::failedApplyKeepsTheOrganizerOpen()
     });
     form->action("CustomizeSitesSets1")->trigger();
     QVERIFY(stayedOpen);
-    QCOMPARE(m_messages.size(), 2);
+    QCOMPARE(m_messages.size(), 3);
     QCOMPARE(m_env.readProgramFile("setspriv.inf"),
              QByteArray("Daily\r\nnews\r\nhttp://news/\r\n"));
+}
+
+void TestWebSets::outsideSetSurvivesApply()
+{
+    writeSets({}, set("Mine", {"m1"}));
+    TMainForm* form = start();
+    onModal<TSASForm>([&](TSASForm* organizer) {
+        QVERIFY(organizer->Notice()->isHidden());
+        // Another program appends a set while the organizer is open.
+        const QString outside = QString::fromUtf8(set("Outside", {"o1"}));
+        QCOMPARE(QProcess::execute("sh", {"-c", "printf '%s' \"$1\" >> \"$2\"", "sh", outside,
+                                          m_env.programFile("setspriv.inf")}),
+                 0);
+        onModal<TSetActionFrm>([&](TSetActionFrm* dialog) {
+            dialog->Edit1()->setText("Added");
+            dialog->BitBtn3()->click();
+        });
+        organizer->FlatButton4()->click();
+        organizer->ApplyB()->click();
+        QCOMPARE(m_messages, QStringList());
+        const QString notice = "setspriv.inf was changed by another program and has been reloaded.";
+        QVERIFY(organizer->Notice()->isVisible());
+        QCOMPARE(organizer->Notice()->text(), notice);
+        QVERIFY(form->status()->StatusMemo()->toPlainText().split('\n').contains(notice));
+        // The chooser offers the set the other program wrote.
+        QCOMPARE(organizer->Combo()->count(), 3);
+        QVERIFY(organizer->Combo()->findText("Outside") >= 0);
+        organizer->BitBtn3()->click();
+    });
+    form->action("CustomizeSitesSets1")->trigger();
+    QCOMPARE(m_env.readProgramFile("setspriv.inf"),
+             set("Mine", {"m1"}) + set("Outside", {"o1"}) + "Added\r\n\r\n\r\n");
+    QCOMPARE(form->SetsForMenu(), (QStringList{"Added", "Mine", "Outside"}));
+}
+
+void TestWebSets::pastedLineBreaksBecomeSpaces_data()
+{
+    // The edit the text is pasted into, the text, and the file and bytes it ends up as.
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QByteArray>("pasted");
+    QTest::addColumn<QString>("shownText");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("saved");
+    QTest::newRow("site name") << "site name" << QByteArray("Evil\nName") << "Evil Name"
+                               << "sitespriv.inf" << QByteArray("Evil Name\r\nhttp://\r\n");
+    QTest::newRow("site address, CR LF and tab")
+        << "site address" << QByteArray("http://evil.test/\r\nx\ty") << "http://evil.test/ x y"
+        << "sitespriv.inf" << QByteArray("NewSite\r\nhttp://evil.test/ x y\r\n");
+    QTest::newRow("set name") << "set name" << QByteArray("Evil\nName\n") << "Evil Name "
+                              << "setspriv.inf" << QByteArray("Evil Name \r\n\r\n\r\n");
+}
+
+void TestWebSets::pastedLineBreaksBecomeSpaces()
+{
+    QFETCH(QString, edit);
+    QFETCH(QByteArray, pasted);
+    QFETCH(QString, shownText);
+    QFETCH(QString, file);
+    QFETCH(QByteArray, saved);
+    TMainForm* form = start();
+    QProcess xclip;
+    // -quiet keeps it in the foreground, so that it ends with the test.
+    xclip.start("xclip", {"-quiet", "-selection", "clipboard"});
+    QVERIFY(xclip.waitForStarted());
+    xclip.write(pasted);
+    xclip.closeWriteChannel();
+    auto stopXclip = qScopeGuard([&xclip] {
+        xclip.kill();
+        xclip.waitForFinished();
+    });
+    QTRY_COMPARE(QApplication::clipboard()->text(), QString::fromUtf8(pasted));
+
+    // Selects all of the edit and pastes over it with the keyboard, as the user does.
+    auto paste = [](QLineEdit* target) {
+        QWidget* window = target->window();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        target->setFocus();
+        QTRY_VERIFY(target->hasFocus());
+        const QString before = target->text();
+        QCOMPARE(QProcess::execute("xdotool", {"key", "ctrl+a", "ctrl+v"}), 0);
+        QTRY_VERIFY(target->text() != before);
+        // The cursor stays where the paste ended.
+        QCOMPARE(target->cursorPosition(), target->text().size());
+    };
+    QString shown;
+    onModal<TSASForm>([&](TSASForm* organizer) {
+        if (edit == "set name") {
+            onModal<TSetActionFrm>([&](TSetActionFrm* dialog) {
+                paste(dialog->Edit1());
+                shown = dialog->Edit1()->text();
+                dialog->BitBtn3()->click();
+            });
+            organizer->FlatButton4()->click();
+        } else {
+            onModal<TSetActionFrm>([&](TSetActionFrm* dialog) {
+                onModal<TSiteForm>([&](TSiteForm* site) {
+                    paste(edit == "site name" ? site->Edit1() : site->Edit2());
+                    shown = (edit == "site name" ? site->Edit1() : site->Edit2())->text();
+                    site->BitBtn3()->click();
+                });
+                dialog->NewB()->click();
+                dialog->BitBtn3()->click();
+            });
+            organizer->FlatButton6()->click();
+        }
+        organizer->BitBtn3()->click();
+    });
+    form->action("CustomizeSitesSets1")->trigger();
+    QCOMPARE(shown, shownText);
+    QCOMPARE(m_env.readProgramFile(file), saved);
+    QCOMPARE(m_messages, QStringList());
 }
 
 QTEST_MAIN(TestWebSets)
