@@ -6,6 +6,7 @@
 #include "browser/RunAccounting.h"
 #include "browser/SlotPool.h"
 #include "browser/StatusDisplay.h"
+#include "browser/WebBrowser.h"
 #include "platform/MessageBoxes.h"
 #include "platform/ProgramFolder.h"
 #include "platform/WebEngineSetup.h"
@@ -22,6 +23,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTimer>
+#include <QWebEngineView>
 
 namespace
 {
@@ -57,6 +59,8 @@ private Q_SLOTS:
     void searchMenuCaption_data();
     void searchMenuCaption();
     void dialogProfileIsTypedAsIs();
+    void searchRightAfterASearchGetsEveryPage_data();
+    void searchRightAfterASearchGetsEveryPage();
 
 private:
     void writeCatalogue(const QList<Engine>& engines);
@@ -378,6 +382,67 @@ void TestSearchRun::dialogProfileIsTypedAsIs()
     QTest::keyClicks(dialog.Combo(), "th");
     QCOMPARE(dialog.Combo()->currentText(), QString("th"));
     QCOMPARE(told, (QStringList{"t", "th"}));
+}
+
+void TestSearchRun::searchRightAfterASearchGetsEveryPage_data()
+{
+    QTest::addColumn<bool>("setFirst");
+    QTest::addColumn<bool>("setLoaded");
+    QTest::newRow("fresh window") << false << false;
+    QTest::newRow("set closed while loading") << true << false;
+    QTest::newRow("set closed once loaded") << true << true;
+}
+
+// A second search given before the first one's pages arrive replaces them all: every engine is
+// asked again, and a tab is counted for the page of the second search only.
+void TestSearchRun::searchRightAfterASearchGetsEveryPage()
+{
+    QFETCH(bool, setFirst);
+    QFETCH(bool, setLoaded);
+    QList<Engine> engines;
+    for (int i = 1; i <= 30; ++i) {
+        const QString name = QStringLiteral("e%1").arg(i, 2, 10, QChar('0'));
+        engines.append({"THE WEB", "All", name, true});
+        m_server->setDelay("/" + name, 300);
+    }
+    writeCatalogue(engines);
+    QStringList sites, addresses;
+    for (int i = 1; i <= 5; ++i) {
+        sites << QStringLiteral("s%1").arg(i);
+        addresses << m_server->urlText("/" + sites.last());
+        m_server->setDelay("/" + sites.last(), setLoaded ? 0 : 2000);
+    }
+    m_env.writeProgramFile("setspub.inf", ("Five\r\n" + sites.join(',') + "\r\n" +
+                                           addresses.join(',') + "\r\n")
+                                              .toUtf8());
+    TMainForm* form = start();
+    SlotPool* pool = form->PageControl1();
+    if (setFirst) {
+        form->LaunchWebSet("Five");
+        QCOMPARE(pool->visibleTabCount(), 5);
+        if (setLoaded)
+            QTRY_COMPARE_WITH_TIMEOUT(form->status()->statusText(1), QString("Downloaded 5/5"),
+                                      30000);
+        else
+            QVERIFY(m_server->waitForRequest("/s5"));
+        for (int i = 0; i < 5; ++i)
+            pool->closeCurrentTab();
+        QCOMPARE(pool->visibleTabCount(), 0);
+    }
+    m_server->clearRequests();
+    QGuiApplication::clipboard()->setText("alpha");
+    form->SearchTheWebExecute();
+    QGuiApplication::clipboard()->setText("beta");
+    form->SearchTheWebExecute();
+    QCOMPARE(pool->visibleTabCount(), 30);
+    QTRY_COMPARE_WITH_TIMEOUT(form->status()->statusText(1), QString("Downloaded 30/30"), 60000);
+    for (int i = 1; i <= 30; ++i) {
+        const QString target =
+            QStringLiteral("/e%1?q=beta&from=tavrilon").arg(i, 2, 10, QChar('0'));
+        QVERIFY2(m_server->requestCount(target) == 1, qPrintable(target));
+        QCOMPARE(pool->browser(i)->view()->url(), m_server->url(target));
+        QCOMPARE(pool->tabImage(i), 1);
+    }
 }
 
 int main(int argc, char** argv)
