@@ -108,6 +108,17 @@ WebBrowser* SlotPool::browser(int slot) const
 
 void SlotPool::OpenInSlot(const QString& address, const QString& caption)
 {
+    openSlot(address, nullptr, caption);
+}
+
+void SlotPool::OpenFormInSlot(const QString& address, const QByteArray& form,
+                              const QString& caption)
+{
+    openSlot(address, &form, caption);
+}
+
+void SlotPool::openSlot(const QString& address, const QByteArray* form, const QString& caption)
+{
     try {
         if (isHidden())
             show();
@@ -124,7 +135,10 @@ void SlotPool::OpenInSlot(const QString& address, const QString& caption)
         m_showsTitle[index] = false;
         m_accounting.slotOpened(slot, caption);
         setTabImage(slot, 0);
-        navigateSlot(slot, address);
+        if (form)
+            browser(slot)->NavigatePost(address, *form);
+        else
+            navigateSlot(slot, address);
         startTimeout(slot);
     } catch (...) {
         m_reportError(QStringLiteral("Cannot open search engine."));

@@ -29,6 +29,8 @@ public:
     // Opens the address in slot CurrentSlot and shows its tab with the caption. A slot outside
     // 1..30 opens nothing. Never throws: a failure is reported as "Cannot open search engine.".
     void OpenInSlot(const QString& address, const QString& caption);
+    // The same for a page asked for with a POST of the form.
+    void OpenFormInSlot(const QString& address, const QByteArray& form, const QString& caption);
 
     bool isSlotVisible(int slot) const;
     // The caption exactly as given to OpenInSlot.
@@ -89,6 +91,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    void openSlot(const QString& address, const QByteArray* form, const QString& caption);
     void WNavigateComplete(int slot);
     void closeSlot(int slot);
     void prepareFrom(int slot);

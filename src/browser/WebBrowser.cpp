@@ -3,8 +3,10 @@
 #include "browser/BrowserAddress.h"
 #include "browser/PageFailure.h"
 
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWebEngineHistory>
+#include <QWebEngineHttpRequest>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEnginePage>
@@ -83,12 +85,26 @@ void WebBrowser::Navigate(const QString& address)
     navigateTo(urlFromAddress(address));
 }
 
+void WebBrowser::NavigatePost(const QString& address, const QByteArray& form)
+{
+    ensureView();
+    navigateTo(urlFromAddress(address), &form);
+}
+
 void WebBrowser::navigateTo(const QUrl& url)
 {
+    navigateTo(url, nullptr);
+}
+
+void WebBrowser::navigateTo(const QUrl& url, const QByteArray* form)
+{
     m_preparing = false;
+    setOpenSearchUrl(QUrl());
+    m_pendingPost = form != nullptr;
+    m_pendingForm = form ? *form : QByteArray();
     const QUrl shown = m_view->url();
     m_sameDocumentTarget = QUrl();
-    if (!m_loading && url.hasFragment() && url != shown && !shown.isEmpty() &&
+    if (!form && !m_loading && url.hasFragment() && url != shown && !shown.isEmpty() &&
         url.adjusted(QUrl::RemoveFragment) == shown.adjusted(QUrl::RemoveFragment))
         m_sameDocumentTarget = url;
     m_pendingUrl = url;
@@ -96,8 +112,98 @@ void WebBrowser::navigateTo(const QUrl& url)
     ++m_navigation;
     if (m_sameDocumentTarget.isEmpty())
         blankPage();
-    m_view->load(url);
+    if (form) {
+        QWebEngineHttpRequest request(url, QWebEngineHttpRequest::Post);
+        request.setHeader("Content-Type", "application/x-www-form-urlencoded");
+        request.setPostData(*form);
+        m_view->load(request);
+    } else {
+        m_view->load(url);
+    }
     Q_EMIT addressChange(url);
+}
+
+void WebBrowser::setOpenSearchUrl(const QUrl& url)
+{
+    if (url == m_openSearchUrl)
+        return;
+    m_openSearchUrl = url;
+    Q_EMIT openSearchChange();
+}
+
+void WebBrowser::findOpenSearch()
+{
+    // In a world of our own, so that the page's scripts cannot answer in its place.
+    m_view->page()->runJavaScript(
+        QStringLiteral("(function() {"
+                       " for (const link of document.querySelectorAll('link[rel]')) {"
+                       "  const rel = link.rel.toLowerCase().split(/\\s+/);"
+                       "  if (rel.includes('search') && (link.type || '').toLowerCase() =="
+                       "      'application/opensearchdescription+xml' && link.href)"
+                       "   return link.href;"
+                       " }"
+                       " return '';"
+                       "})();"),
+        QWebEngineScript::ApplicationWorld,
+        [this, navigation = m_navigation](const QVariant& result) {
+            if (navigation != m_navigation)
+                return;
+            const QUrl url(result.toString());
+            const QString scheme = url.scheme();
+            setOpenSearchUrl(scheme == u"http" || scheme == u"https" ? url : QUrl());
+        });
+}
+
+void WebBrowser::fetchText(const QUrl& url,
+                           std::function<void(const QByteArray&, const QString&)> done)
+{
+    if (!m_view) {
+        done({}, QStringLiteral("no page is shown"));
+        return;
+    }
+    const int id = ++m_fetches;
+    const QString address = QString::fromUtf8(url.toEncoded())
+                                .replace(u'\\', QStringLiteral("\\\\"))
+                                .replace(u'\'', QStringLiteral("\\'"));
+    m_view->page()->runJavaScript(
+        QStringLiteral("(function() {"
+                       " window.__tavrilonFetch = window.__tavrilonFetch || {};"
+                       " const slot = window.__tavrilonFetch;"
+                       " fetch('%1', {credentials: 'include'})"
+                       "  .then(r => r.ok ? r.text() : Promise.reject('HTTP ' + r.status))"
+                       "  .then(t => { slot[%2] = {text: t}; },"
+                       "        e => { slot[%2] = {error: String(e)}; });"
+                       "})();")
+            .arg(address, QString::number(id)),
+        QWebEngineScript::ApplicationWorld);
+    pollFetch(id, 0, std::move(done));
+}
+
+void WebBrowser::pollFetch(int id, int round,
+                           std::function<void(const QByteArray&, const QString&)> done)
+{
+    // The engine hands back no promise's result, so the answer is looked for until it is there.
+    constexpr int Rounds = 300; // 15 seconds
+    QTimer::singleShot(round == 0 ? 0 : 50, this, [this, id, round, done = std::move(done)] {
+        m_view->page()->runJavaScript(
+            QStringLiteral("(function() { const slot = window.__tavrilonFetch || {};"
+                           " const r = slot[%1]; if (!r) return null; delete slot[%1];"
+                           " return r.error !== undefined ? ['', r.error] : [r.text, ''];"
+                           "})();")
+                .arg(id),
+            QWebEngineScript::ApplicationWorld, [this, id, round, done](const QVariant& result) {
+                const QVariantList answer = result.toList();
+                if (answer.size() == 2) {
+                    done(answer.at(0).toString().toUtf8(), answer.at(1).toString());
+                    return;
+                }
+                if (round + 1 >= Rounds) {
+                    done({}, QStringLiteral("no answer"));
+                    return;
+                }
+                pollFetch(id, round + 1, done);
+            });
+    });
 }
 
 void WebBrowser::blankPage()
@@ -141,7 +247,8 @@ void WebBrowser::Refresh()
         return;
     const QUrl given = m_stoppedUrl.isEmpty() ? m_pendingUrl : m_stoppedUrl;
     if (!given.isEmpty()) {
-        navigateTo(given);
+        const QByteArray form = m_pendingForm;
+        navigateTo(given, m_pendingPost ? &form : nullptr);
         return;
     }
     m_view->reload();
@@ -218,6 +325,8 @@ void WebBrowser::onLoadFinished(bool ok)
                 m_failure = m_loadFailure.isEmpty() ? PageFailure::networkError(QString(), 0)
                                                     : m_loadFailure;
             m_loadFailure.clear();
+            if (ok)
+                findOpenSearch();
             Q_EMIT navigateComplete(finished);
         },
         Qt::QueuedConnection);

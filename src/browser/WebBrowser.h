@@ -2,6 +2,7 @@
 
 #include <QUrl>
 #include <QWidget>
+#include <functional>
 
 class QWebEngineLoadingInfo;
 class QWebEngineView;
@@ -26,6 +27,9 @@ public:
     // Navigates to the address as given. An empty address still navigates (to an empty page).
     // Addresses are never cut.
     void Navigate(const QString& address);
+    // Sends the form (application/x-www-form-urlencoded) to the address with POST; Refresh sends
+    // it again.
+    void NavigatePost(const QString& address, const QByteArray& form);
     // A stopped load has not finished: it never leads to navigateComplete; navigateStopped is
     // emitted instead when a page was on its way.
     void Stop();
@@ -45,6 +49,14 @@ public:
     // Why the last finished navigation failed ("HTTP 404", "connection refused"), or empty when
     // its page loaded.
     QString failure() const { return m_failure; }
+    // The OpenSearch description the page shown advertises (its first <link rel="search"
+    // type="application/opensearchdescription+xml">), or an empty address.
+    QUrl openSearchUrl() const { return m_openSearchUrl; }
+    // Fetches the address with the page's own browser profile (its cookies, from its origin)
+    // and hands over the text, or the empty text and why it failed.
+    void fetchText(const QUrl& url,
+                   std::function<void(const QByteArray& text, const QString& failure)> done);
+
     // The view is created by prepare() or the first navigation; null before that.
     QWebEngineView* view() const { return m_view; }
 
@@ -61,10 +73,16 @@ Q_SIGNALS:
     void progressChange(int progress, int progressMax);
     // The title of the page shown changed.
     void titleChange(const QString& title);
+    // openSearchUrl() changed.
+    void openSearchChange();
 
 private:
     void ensureView();
+    void findOpenSearch();
+    void setOpenSearchUrl(const QUrl& url);
+    void pollFetch(int id, int round, std::function<void(const QByteArray&, const QString&)> done);
     void navigateTo(const QUrl& url);
+    void navigateTo(const QUrl& url, const QByteArray* form);
     void onLoadStarted();
     void onLoadFinished(bool ok);
     void onUrlChanged(const QUrl& url);
@@ -93,6 +111,11 @@ private:
     // Why the running load failed, as the engine reported it before its loadFinished.
     QString m_loadFailure;
     QString m_failure;
+    // The form the address last asked for was sent with, for a POST.
+    QByteArray m_pendingForm;
+    bool m_pendingPost = false;
+    QUrl m_openSearchUrl;
+    int m_fetches = 0;
     // Counts the Navigate() calls.
     quint64 m_navigation = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "catalogue/TableBinaryFormat.h"
 #include "catalogue/TableTextFormat.h"
+#include "platform/AppError.h"
 #include "platform/FileIO.h"
 #include "platform/ProgramFolder.h"
 
@@ -63,6 +64,16 @@ QString TDM::EnginesPersistentFile()
     return ProgramFolder::file(QStringLiteral("engpriv.qmt"));
 }
 
+QString TDM::EnginePropertiesFile()
+{
+    return ProgramFolder::file(QStringLiteral("engprops.dat"));
+}
+
+QString TDM::EnginePropertiesBackupFile()
+{
+    return ProgramFolder::file(QStringLiteral("engprops.dat.bak"));
+}
+
 QString TDM::SetsPersistentFile()
 {
     return ProgramFolder::file(QStringLiteral("setspriv.qmt"));
@@ -115,6 +126,66 @@ void TDM::LoadEngines()
     const QByteArray data = FileIO::readAll(EnginesFile());
     TableTextFormat::Read(SearchEnginesT, data);
     m_enginesStamp = FileStamp::ofContents(data);
+    loadEngineProperties();
+}
+
+void TDM::loadEngineProperties()
+{
+    EngineProps.clear();
+    const QString path = EnginePropertiesFile();
+    m_propertiesStamp = FileStamp();
+    if (!QFileInfo::exists(path))
+        return;
+    try {
+        const QByteArray data = FileIO::readAll(path);
+        m_propertiesStamp = FileStamp::ofContents(data);
+        EngineProps.read(data);
+    } catch (const AppError& e) {
+        EngineProps.clear();
+        if (m_propertiesWarning.isEmpty() && !m_propertiesWarned)
+            m_propertiesWarning =
+                QStringLiteral("The engine properties in %1 cannot be read: %2. Every engine is "
+                               "kept; methods, form fields, input encodings, keywords and icons "
+                               "are empty until they are set again.")
+                    .arg(path, e.message());
+    }
+}
+
+bool TDM::ReloadEnginePropertiesIfChanged()
+{
+    if (!m_propertiesStamp.changedOnDisk(EnginePropertiesFile()))
+        return false;
+    loadEngineProperties();
+    return true;
+}
+
+QString TDM::takeEnginePropertiesWarning()
+{
+    if (m_propertiesWarned || m_propertiesWarning.isEmpty())
+        return {};
+    m_propertiesWarned = true;
+    return std::exchange(m_propertiesWarning, QString());
+}
+
+void TDM::SaveEngineProperties()
+{
+    const QString path = EnginePropertiesFile();
+    const QByteArray data = EngineProps.write();
+    // A catalogue without properties needs no side table, and one that says the same is not
+    // written again.
+    const bool exists = QFileInfo(path).isFile();
+    if ((!exists && EngineProps.count() == 0) ||
+        (exists && m_propertiesStamp == FileStamp::ofContents(data) &&
+         !m_propertiesStamp.changedOnDisk(path)))
+        return;
+    FileIO::writeAtomically(path, data, [&] {
+        if (m_propertiesBackedUp)
+            return;
+        if (QFileInfo(path).isFile())
+            FileIO::writeAtomically(EnginePropertiesBackupFile(), FileIO::readAll(path));
+        m_propertiesBackedUp = true;
+    });
+    m_propertiesStamp = FileStamp::ofContents(data);
 }
 
 bool TDM::EnginesChangedOnDisk() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalogue/EngineProperties.h"
 #include "catalogue/FileStamp.h"
 #include "catalogue/MemTable.h"
 
@@ -24,8 +25,21 @@ public:
     // are attempted; the first error is raised.
     void SaveTables();
 
-    // Empties the catalogue and reads engines.dat into it ("Cannot open file %s" when missing).
+    // Empties the catalogue and reads engines.dat into it ("Cannot open file %s" when missing),
+    // then the engine properties beside it. A missing property file is an empty one; one that
+    // cannot be read leaves every engine without properties and leaves a warning (see below).
     void LoadEngines();
+    // Writes the engine properties beside engines.dat, atomically; the first save of a session
+    // first keeps the file as it was as engprops.dat.bak. Nothing is written when no engine has
+    // properties and there is no such file, or when the file already says the same. Throws
+    // "Cannot create file %s".
+    void SaveEngineProperties();
+    // Reads the property file again when another program changed it since it was last read or
+    // written; true then.
+    bool ReloadEnginePropertiesIfChanged();
+    // The warning about a property file that could not be read, once per session: the empty text
+    // when there is none or it was taken before.
+    QString takeEnginePropertiesWarning();
     // Writes the catalogue to engines.dat as it is. The first save of a session first keeps the
     // file as it was as engines.dat.bak (one generation), so that a catalogue read wrongly and
     // saved can be brought back; if that copy cannot be written, engines.dat is left as it is.
@@ -48,16 +62,25 @@ public:
     static QString EnginesFile();
     static QString EnginesBackupFile();
     static QString EnginesPersistentFile();
+    static QString EnginePropertiesFile();
+    static QString EnginePropertiesBackupFile();
     static QString SetsPersistentFile();
 
     MemTable SearchEnginesT;
     MemTable SetsT;
+    // Method, form, input encoding, keyword and icon of the engines that have them.
+    EnginePropertyTable EngineProps;
 
 private:
     bool m_enginesBackedUp = false;
     // engines.dat as last read or written; a file that could not be read whole has no stamp, so
     // that nothing is written over it before it has been read again.
     FileStamp m_enginesStamp;
+    void loadEngineProperties();
+    bool m_propertiesBackedUp = false;
+    FileStamp m_propertiesStamp;
+    QString m_propertiesWarning;
+    bool m_propertiesWarned = false;
 };
 
 // Field positions of the catalogue, in file column order.

@@ -4,6 +4,7 @@
 #include "catalogue/DataModule.h"
 #include "catalogue/EntryText.h"
 
+#include <QHash>
 #include <algorithm>
 
 namespace
@@ -28,7 +29,7 @@ QList<EngineOrganizer::ProfileNode> EngineOrganizer::FormCreate()
     m_applyEnabled = false;
     m_base.clear();
     m_dm.LoadEngines();
-    m_list.load(m_dm.SearchEnginesT);
+    m_list.load(m_dm.SearchEnginesT, m_dm.EngineProps);
     m_base = m_list.rows();
     return treeNodes();
 }
@@ -131,20 +132,45 @@ void EngineOrganizer::modifyCategory(const QString& profile, const QString& cate
     m_applyEnabled = true;
 }
 
+void EngineOrganizer::takeOutsidePropertyChanges()
+{
+    // A row whose properties the user left as they were takes what the other program wrote.
+    QHash<EnginePropertyTable::Key, EngineProperties> base;
+    for (const EngineWorkList::Row& row : m_base)
+        base.insert({row.profile, row.category, row.name}, row.properties);
+    for (int i = 0; i < m_list.count(); ++i) {
+        EngineWorkList::Row& row = m_list[i];
+        const EnginePropertyTable::Key key{row.profile, row.category, row.name};
+        if (row.properties == base.value(key))
+            row.properties = m_dm.EngineProps.value(row.profile, row.category, row.name);
+    }
+    for (EngineWorkList::Row& row : m_base)
+        row.properties = m_dm.EngineProps.value(row.profile, row.category, row.name);
+}
+
 bool EngineOrganizer::ApplyBClick()
 {
+    bool propertiesReloaded = false;
+    if (m_dm.ReloadEnginePropertiesIfChanged()) {
+        takeOutsidePropertyChanges();
+        propertiesReloaded = true;
+    }
     const bool reloaded = m_dm.ChangeEngines([this](MemTable& table, bool fromFile) {
         if (fromFile) {
             EngineWorkList theirs;
-            theirs.load(table);
+            theirs.load(table, m_dm.EngineProps);
             m_list.takeOutsideChanges(m_base, theirs.rows());
             m_base = theirs.rows();
         }
         m_list.writeTo(table);
+        // The properties go first: a property without its engine is never used, an engine
+        // without its properties would search the wrong way.
+        m_dm.EngineProps = m_list.propertyTable();
+        m_dm.SaveEngineProperties();
     });
     m_base = m_list.rows();
     m_applyEnabled = false;
-    return reloaded;
+    return reloaded || propertiesReloaded;
 }
 
 bool EngineOrganizer::okClicked()

@@ -75,6 +75,8 @@ public:
     QList<ProfileNode> treeNodes() const;
 
 private:
+    void takeOutsidePropertyChanges();
+
     TDM& m_dm;
     EngineWorkList m_list;
     // The catalogue as last read or written, against which an outside change is measured.

@@ -87,6 +87,25 @@ void EngineWorkList::load(const MemTable& table)
     }
 }
 
+void EngineWorkList::load(const MemTable& table, const EnginePropertyTable& properties)
+{
+    load(table);
+    if (properties.count() == 0)
+        return;
+    for (Row& row : m_rows)
+        row.properties = properties.value(row.profile, row.category, row.name);
+}
+
+EnginePropertyTable EngineWorkList::propertyTable() const
+{
+    EnginePropertyTable table;
+    for (const Row& row : m_rows) {
+        if (!row.properties.isDefault())
+            table.set({row.profile, row.category, row.name}, row.properties);
+    }
+    return table;
+}
+
 void EngineWorkList::sortByName()
 {
     sortRows(m_rows, [](const Row& row) -> const QString& { return row.name; });
@@ -156,7 +175,8 @@ void EngineWorkList::appendToCategory(const QString& profile, const QString& cat
                                       const QList<Row>& picks)
 {
     for (const Row& pick : distinctEngines(picks))
-        m_rows.append(Row{pick.name, pick.url, pick.status, category, profile, true});
+        m_rows.append(
+            Row{pick.name, pick.url, pick.status, category, profile, true, pick.properties});
 }
 
 void EngineWorkList::replaceCategory(const QString& profile, const QString& category,
@@ -185,7 +205,8 @@ void EngineWorkList::replaceCategory(const QString& profile, const QString& cate
         auto it = marks.find(pick.name);
         if (it != marks.end() && !it->isEmpty())
             checked = it->takeFirst();
-        added.append(Row{pick.name, pick.url, pick.status, category, profile, checked});
+        added.append(
+            Row{pick.name, pick.url, pick.status, category, profile, checked, pick.properties});
     }
     kept.insert(place, added.size(), Row{});
     std::move(added.begin(), added.end(), kept.begin() + place);

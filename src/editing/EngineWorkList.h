@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "catalogue/EngineProperties.h"
+
 class MemTable;
 
 // The engine organizer's working copy of the catalogue: one row per engine record, in the layout
@@ -19,6 +21,8 @@ public:
         QString category; // sub-item 2
         QString profile;  // sub-item 3 ("Set")
         bool checked = false;
+        // Kept beside engines.dat; they go wherever the row goes.
+        EngineProperties properties = {};
 
         bool operator==(const Row&) const = default;
     };
@@ -30,6 +34,8 @@ public:
 
     // One row per record, in table order; every row starts "public", checked as Enabled.
     void load(const MemTable& table);
+    // The same, each row with its properties from the side table.
+    void load(const MemTable& table, const EnginePropertyTable& properties);
     void clear() { m_rows.clear(); }
     int count() const { return int(m_rows.size()); }
     const Row& at(int index) const { return m_rows.at(index); }
@@ -74,6 +80,8 @@ public:
     // Replaces the table's records with the rows: the list is sorted by profile first (and stays
     // so), then each row is appended in list order, unsorted.
     void writeTo(MemTable& table);
+    // The rows' properties, as the side table holds them.
+    EnginePropertyTable propertyTable() const;
 
 private:
     QList<Row> m_rows;

@@ -1,16 +1,10 @@
 #pragma once
 
+#include "catalogue/EngineProperties.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
-
-// One field of a POST engine's form. The value is plain text (not percent-encoded); the query's
-// place in it is "{searchTerms}", since a "+" in a form value is an ordinary character.
-struct FormParameter {
-    QString name;
-    QString value;
-    friend bool operator==(const FormParameter&, const FormParameter&) = default;
-};
 
 // An engine as another program describes it, brought into the catalogue's terms: the address is
 // a URL template whose first "+" marks the query's place, as in engines.dat (for a POST engine it
@@ -23,6 +17,11 @@ struct ImportedEngine {
     QString inputEncoding = QStringLiteral("UTF-8");
     QString keyword;
     QString iconAddress;
+
+    EngineProperties properties() const
+    {
+        return EngineProperties{method, parameters, inputEncoding, keyword, iconAddress};
+    }
     friend bool operator==(const ImportedEngine&, const ImportedEngine&) = default;
 };
 

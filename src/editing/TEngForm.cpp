@@ -3,7 +3,9 @@
 #include "editing/EntryTextValidator.h"
 #include "editing/ExampleLine.h"
 #include "editing/UrlTemplate.h"
+#include "platform/MessageBoxes.h"
 
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
@@ -38,6 +40,7 @@ TEngForm::TEngForm(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Engine Settings"));
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
+    m_form = form;
     layout->addLayout(form);
     m_edit1 = labelledEdit(form, QStringLiteral("Engine name"), QStringLiteral("NewSearchEngine"),
                            "Edit1", this);
@@ -70,6 +73,41 @@ TEngForm::TEngForm(QWidget* parent) : QDialog(parent)
     connect(m_edit2, &QLineEdit::textChanged, this, &TEngForm::Edit2Change);
     connect(m_edit3, &QLineEdit::textChanged, this, &TEngForm::Edit2Change);
     Edit2Change();
+}
+
+void TEngForm::showPlacement(const QStringList& profiles, const QString& profile,
+                             const QString& category)
+{
+    if (m_profileBox)
+        return;
+    m_profileBox = new QComboBox(this);
+    m_profileBox->setObjectName(QStringLiteral("ProfileBox"));
+    m_profileBox->setEditable(true);
+    m_profileBox->addItems(profiles);
+    m_profileBox->setCurrentText(profile);
+    m_profileBox->setAccessibleName(QStringLiteral("Profile"));
+    EntryTextValidator::attachTo(m_profileBox->lineEdit());
+    auto* profileLabel = new QLabel(QStringLiteral("&Profile"), this);
+    profileLabel->setBuddy(m_profileBox);
+    m_form->addRow(profileLabel, m_profileBox);
+    m_categoryEdit =
+        labelledEdit(m_form, QStringLiteral("Category"), category, "CategoryEdit", this);
+}
+
+void TEngForm::accept()
+{
+    if (m_profileBox && (m_profileBox->currentText().trimmed().isEmpty() ||
+                         m_categoryEdit->text().trimmed().isEmpty())) {
+        MessageBoxes::showInformation(this,
+                                      QStringLiteral("The engine needs a profile and a category."));
+        return;
+    }
+    if (!m_queryInForm && !UrlTemplate::hasQueryPlace(m_edit2->text(), m_edit3->text()) &&
+        !MessageBoxes::confirm(this, QStringLiteral("Confirm Engine Address"),
+                               UrlTemplate::noQueryPlaceMessage() +
+                                   QStringLiteral("\n\nKeep this address anyway?")))
+        return;
+    QDialog::accept();
 }
 
 void TEngForm::Edit2Change()

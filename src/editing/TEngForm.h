@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+class QComboBox;
+class QFormLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -22,8 +24,22 @@ public:
     QPushButton* BitBtn2() const { return m_bitBtn2; }
 
     void Edit2Change();
+    // For an engine that is not in the catalogue yet: where it goes, a profile (one of profiles
+    // or a new one) and a category.
+    void showPlacement(const QStringList& profiles, const QString& profile,
+                       const QString& category);
+    QComboBox* ProfileBox() const { return m_profileBox; }
+    QLineEdit* CategoryEdit() const { return m_categoryEdit; }
+    // The query goes into a form sent with POST: the address needs no place for it.
+    void setQueryInForm(bool inForm) { m_queryInForm = inForm; }
+    // An address with no place for the query is said so first; it is kept only after a Yes.
+    void accept() override;
 
 private:
+    QFormLayout* m_form;
+    QComboBox* m_profileBox = nullptr;
+    QLineEdit* m_categoryEdit = nullptr;
+    bool m_queryInForm = false;
     QLineEdit* m_edit1;
     QLineEdit* m_edit2;
     QLineEdit* m_edit3;

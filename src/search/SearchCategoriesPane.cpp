@@ -238,6 +238,9 @@ void SearchCategoriesPane::LoadEngineTree()
     // Seen now, so that a file that cannot be read is reported here and not again when idle.
     m_lastSeen = FileStamp::ofFile(TDM::EnginesFile());
     LoadEngineTree(m_sites, m_panelStatus);
+    const QString propertiesWarning = DM->takeEnginePropertiesWarning();
+    if (!propertiesWarning.isEmpty())
+        m_host.addStatusMemoLine(propertiesWarning);
 }
 
 void SearchCategoriesPane::reloadTree()

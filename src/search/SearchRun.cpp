@@ -6,9 +6,11 @@
 #include "browser/SlotPool.h"
 #include "browser/WebBrowser.h"
 #include "catalogue/DataModule.h"
+#include "platform/AppError.h"
 #include "platform/MessageBoxes.h"
 #include "search/QueryText.h"
 #include "search/SearchAddress.h"
+#include "search/SearchRequest.h"
 #include "shell/CounterPing.h"
 
 #include <QApplication>
@@ -42,7 +44,24 @@ void SearchRun::searchFor(const QString& query)
     run.setRunKind(QStringLiteral("Search"));
     view.clearStatusMemo();
     m_parts.searchBox.setText(query);
-    if (query.isEmpty()) {
+    const QString profile = m_parts.currentProfile();
+    const MemTable& engines = DM->SearchEnginesT;
+    // "!kw words" searches the one engine of the profile with that keyword, enabled or not.
+    QString words = query;
+    int keywordRow = -1;
+    if (const std::optional<KeywordQuery> keyword = SearchRequests::splitKeyword(query)) {
+        for (int row = 0; row < engines.RecordCount() && keywordRow < 0; ++row) {
+            if (engines.AsString(row, EngineField::Profile) == profile &&
+                DM->EngineProps
+                        .value(profile, engines.AsString(row, EngineField::Category),
+                               engines.AsString(row, EngineField::Engine))
+                        .keyword == keyword->keyword)
+                keywordRow = row;
+        }
+        if (keywordRow >= 0)
+            words = keyword->words;
+    }
+    if (words.isEmpty()) {
         MessageBoxes::showInformation(m_parts.messageParent, emptyQueryMessage());
         return;
     }
@@ -58,24 +77,31 @@ void SearchRun::searchFor(const QString& query)
     m_parts.pool.hide();
     run.startRun(QStringLiteral("Search"));
 
-    const QString profile = m_parts.currentProfile();
-    const MemTable& engines = DM->SearchEnginesT;
     for (int row = 0; row < engines.RecordCount(); ++row) {
-        if (engines.AsString(row, EngineField::Profile) != profile ||
-            !engines.AsBoolean(row, EngineField::Enabled))
+        if (keywordRow >= 0 ? row != keywordRow
+                            : (engines.AsString(row, EngineField::Profile) != profile ||
+                               !engines.AsBoolean(row, EngineField::Enabled)))
             continue;
         run.setCurrentSlot(run.addPage());
+        const QString engine = engines.AsString(row, EngineField::Engine);
         try {
-            const QString address =
-                ComposeSearchAddress(engines.AsString(row, EngineField::URL), query);
-            const QString engine = engines.AsString(row, EngineField::Engine);
-            if (!IsRunAddress(address)) {
+            const EngineProperties properties = DM->EngineProps.value(
+                profile, engines.AsString(row, EngineField::Category), engine);
+            const SearchRequest request =
+                SearchRequests::compose(engines.AsString(row, EngineField::URL), properties, words);
+            if (!IsRunAddress(request.address)) {
                 // Counted as an address that could not be prepared, and named.
                 run.takeBackPage();
-                view.addStatusMemoLine(NotRunAddressMemoLine(engine, address));
+                view.addStatusMemoLine(NotRunAddressMemoLine(engine, request.address));
                 continue;
             }
-            m_parts.pool.OpenInSlot(address, engine);
+            if (request.post)
+                m_parts.pool.OpenFormInSlot(request.address, request.body, engine);
+            else
+                m_parts.pool.OpenInSlot(request.address, engine);
+        } catch (const AppError& e) {
+            run.takeBackPage();
+            view.addStatusMemoLine(QStringLiteral("%1 not opened: %2").arg(engine, e.message()));
         } catch (const std::exception&) {
             run.takeBackPage();
         }

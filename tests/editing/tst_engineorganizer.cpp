@@ -95,6 +95,8 @@ private Q_SLOTS:
     void entriesLoseControlCharacters();
     void templateParts_data();
     void templateParts();
+    void editorRecognisesTheQueryPlace_data();
+    void editorRecognisesTheQueryPlace();
 
 private:
     QString enginesFile() const { return m_program->filePath(QStringLiteral("engines.dat")); }
@@ -753,6 +755,56 @@ void tst_EngineOrganizer::templateParts()
     QCOMPARE(UrlTemplate::make(before, after),
              urlTemplate.contains(u'+') ? urlTemplate : "+" + urlTemplate);
     QCOMPARE(UrlTemplate::example(before, after), example);
+}
+
+void tst_EngineOrganizer::editorRecognisesTheQueryPlace_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<QString>("urlTemplate");
+    QTest::addColumn<QString>("example");
+    QTest::addColumn<bool>("hasPlace");
+    QTest::newRow("%s in before") << "http://a/?q=%s&lang=en"
+                                  << ""
+                                  << "http://a/?q=+&lang=en"
+                                  << "http://a/?q=music+software&lang=en" << true;
+    QTest::newRow("{searchTerms} in after") << "http://a/"
+                                            << "?lang=en&q={searchTerms}"
+                                            << "http://a/?lang=en&q=+"
+                                            << "http://a/?lang=en&q=music+software" << true;
+    QTest::newRow("first of two") << "http://a/?q=%s&r=%s"
+                                  << ""
+                                  << "http://a/?q=+&r=%s"
+                                  << "http://a/?q=music+software&r=%s" << true;
+    QTest::newRow("parts without a marker") << "http://a/?q="
+                                            << "&n=1"
+                                            << "http://a/?q=+&n=1"
+                                            << "http://a/?q=music+software&n=1" << true;
+    QTest::newRow("whole address after the query") << ""
+                                                   << "http://a/?q="
+                                                   << "+http://a/?q="
+                                                   << "music+softwarehttp://a/?q=" << false;
+    QTest::newRow("marker first") << "%shttp://a/"
+                                  << ""
+                                  << "+http://a/"
+                                  << "music+softwarehttp://a/" << false;
+}
+
+void tst_EngineOrganizer::editorRecognisesTheQueryPlace()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    QFETCH(QString, urlTemplate);
+    QFETCH(QString, example);
+    QFETCH(bool, hasPlace);
+    QCOMPARE(UrlTemplate::make(before, after), urlTemplate);
+    QCOMPARE(UrlTemplate::example(before, after), example);
+    QCOMPARE(UrlTemplate::hasQueryPlace(before, after), hasPlace);
+    // The engine manager stores what the editor recognised.
+    load({"THE WEB|Web|Alpha|T"});
+    auto manager = picker("sites");
+    const int row = manager->newEngine("Typed", before, after);
+    QCOMPARE(manager->List().at(row).url, urlTemplate);
 }
 
 int main(int argc, char** argv)

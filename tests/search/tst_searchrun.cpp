@@ -61,6 +61,9 @@ private Q_SLOTS:
     void dialogProfileIsTypedAsIs();
     void searchRightAfterASearchGetsEveryPage_data();
     void searchRightAfterASearchGetsEveryPage();
+    void enginePropertiesShapeTheRequests();
+    void keywordSearchesOneEngine_data();
+    void keywordSearchesOneEngine();
 
 private:
     void writeCatalogue(const QList<Engine>& engines);
@@ -443,6 +446,85 @@ void TestSearchRun::searchRightAfterASearchGetsEveryPage()
         QCOMPARE(pool->browser(i)->view()->url(), m_server->url(target));
         QCOMPARE(pool->tabImage(i), 1);
     }
+}
+
+namespace
+{
+const QByteArray PropertiesHeader = "\"Profile\",\"Category\",\"Engine\",\"Method\","
+                                    "\"Parameters\",\"InputEncoding\",\"Keyword\",\"Icon\",\r\n";
+} // namespace
+
+void TestSearchRun::enginePropertiesShapeTheRequests()
+{
+    writeCatalogue({{"THE WEB", "Web", "get8", true, m_server->urlText("/get8?q=+&n=1")},
+                    {"THE WEB", "Web", "get1251", true, m_server->urlText("/get1251?q=+&n=1")},
+                    {"THE WEB", "Web", "post8", true, m_server->urlText("/post8")},
+                    {"THE WEB", "Web", "post1251", true, m_server->urlText("/post1251")}});
+    m_env.writeProgramFile(
+        "engprops.dat",
+        PropertiesHeader +
+            "\"THE WEB\",\"Web\",\"get1251\",\"GET\",\"\",\"windows-1251\",\"\",\"\",\r\n"
+            "\"THE WEB\",\"Web\",\"post1251\",\"POST\",\"q=%%7BsearchTerms%%7D&lang=ru\","
+            "\"windows-1251\",\"\",\"\",\r\n"
+            "\"THE WEB\",\"Web\",\"post8\",\"POST\",\"q=%%7BsearchTerms%%7D&lang=ru\",\"UTF-8\","
+            "\"\",\"\"\r\n");
+    TMainForm* form = start();
+    QGuiApplication::clipboard()->setText(QString::fromUtf8("Привет, C# & мир"));
+    form->SearchTheWebExecute();
+    QTRY_COMPARE_WITH_TIMEOUT(form->status()->statusText(1), QString("Downloaded 4/4"), 30000);
+    for (const QString& line : form->status()->statusMemoLines())
+        QVERIFY2(!line.contains("not opened"), qPrintable(line));
+
+    const QByteArray get8 = m_server->rawRequest("/get8");
+    QVERIFY(get8.startsWith("GET /get8?q=%D0%9F%D1%80%D0%B8%D0%B2%D0%B5%D1%82%2C%20C%23%20%26%20"
+                            "%D0%BC%D0%B8%D1%80&n=1 HTTP/1.1\r\n"));
+    const QByteArray get1251 = m_server->rawRequest("/get1251");
+    QVERIFY(get1251.startsWith(
+        "GET /get1251?q=%CF%F0%E8%E2%E5%F2%2C%20C%23%20%26%20%EC%E8%F0&n=1 HTTP/1.1\r\n"));
+    struct Post {
+        QString path;
+        QByteArray body;
+    };
+    for (const Post& post :
+         {Post{"/post8", "q=%D0%9F%D1%80%D0%B8%D0%B2%D0%B5%D1%82%2C+C%23+%26+%D0%BC%D0%B8%D1%80"
+                         "&lang=ru"},
+          Post{"/post1251", "q=%CF%F0%E8%E2%E5%F2%2C+C%23+%26+%EC%E8%F0&lang=ru"}}) {
+        const QByteArray raw = m_server->rawRequest(post.path);
+        QVERIFY2(raw.startsWith("POST " + post.path.toLatin1() + " HTTP/1.1\r\n"), raw.constData());
+        QVERIFY2(raw.contains("\r\nContent-Type: application/x-www-form-urlencoded\r\n"),
+                 raw.constData());
+        QCOMPARE(TestHttpServer::requestBody(raw), post.body);
+    }
+}
+
+void TestSearchRun::keywordSearchesOneEngine_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("paths");
+    QTest::newRow("keyword of a disabled engine")
+        << "!bb green tea" << QStringList{"/b?q=green%20tea&from=tavrilon"};
+    QTest::newRow("keyword of another profile")
+        << "!cc green tea" << QStringList{"/a?q=%21cc%20green%20tea&from=tavrilon"};
+    QTest::newRow("unknown keyword") << "!zz tea" << QStringList{"/a?q=%21zz%20tea&from=tavrilon"};
+}
+
+void TestSearchRun::keywordSearchesOneEngine()
+{
+    QFETCH(QString, typed);
+    QFETCH(QStringList, paths);
+    writeCatalogue({{"THE WEB", "News", "a", true},
+                    {"THE WEB", "News", "b", false},
+                    {"OTHER", "News", "c", true}});
+    m_env.writeProgramFile("engprops.dat",
+                           PropertiesHeader +
+                               "\"OTHER\",\"News\",\"c\",\"GET\",\"\",\"UTF-8\",\"cc\",\"\",\r\n"
+                               "\"THE WEB\",\"News\",\"b\",\"GET\",\"\",\"UTF-8\",\"bb\",\"\"\r\n");
+    WriteSetting("Default Profile", "THE WEB");
+    TMainForm* form = start();
+    form->Edit1()->setText(typed);
+    QTest::keyClick(form->Edit1(), Qt::Key_Return);
+    QTRY_COMPARE_WITH_TIMEOUT(form->status()->statusText(1), QString("Downloaded 1/1"), 30000);
+    QCOMPARE(searchedPaths(), paths);
 }
 
 int main(int argc, char** argv)

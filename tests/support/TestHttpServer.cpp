@@ -198,6 +198,31 @@ void TestHttpServer::clearRequests()
     QMutexLocker lock(&m_mutex);
     m_requests.clear();
     m_targets.clear();
+    m_raw.clear();
+}
+
+QList<QByteArray> TestHttpServer::rawRequests() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_raw;
+}
+
+QByteArray TestHttpServer::rawRequest(const QString& targetPrefix) const
+{
+    QMutexLocker lock(&m_mutex);
+    for (qsizetype i = 0; i < m_targets.size(); ++i)
+        if (m_targets.at(i).startsWith(targetPrefix))
+            return m_raw.at(i);
+    return {};
+}
+
+QByteArray TestHttpServer::requestBody(const QByteArray& raw)
+{
+    qsizetype end = raw.indexOf("\r\n\r\n");
+    if (end >= 0)
+        return raw.mid(end + 4);
+    end = raw.indexOf("\n\n");
+    return end < 0 ? QByteArray() : raw.mid(end + 2);
 }
 
 bool TestHttpServer::waitForRequest(const QString& targetPrefix, int timeoutMs) const
@@ -238,12 +263,14 @@ QString TestHttpServer::defaultPage(const QString& target)
     return pageWithHead(target, QString(), QStringLiteral("<p>%1</p>").arg(target.toHtmlEscaped()));
 }
 
-void TestHttpServer::recordRequest(const QString& line, const QString& target)
+void TestHttpServer::recordRequest(const QString& line, const QString& target,
+                                   const QByteArray& raw)
 {
     {
         QMutexLocker lock(&m_mutex);
         m_requests.append(line);
         m_targets.append(target);
+        m_raw.append(raw);
     }
     QMetaObject::invokeMethod(
         this, [this, line] { Q_EMIT requestReceived(line); }, Qt::QueuedConnection);
@@ -340,13 +367,15 @@ void TestHttpServer::processBuffer(QTcpSocket* socket)
         const qsizetype requestSize = headEnd + separator + contentLength;
         if (buffer.size() < requestSize)
             return; // the body is still on its way
+        const QByteArray raw = buffer.left(requestSize);
         buffer.remove(0, requestSize);
 
         const QByteArray method = parts[0];
         const QByteArray target = parts[1];
         const bool keepAlive = parts[2] == "HTTP/1.0" ? connectionHeader.contains("keep-alive")
                                                       : !connectionHeader.contains("close");
-        recordRequest(QString::fromLatin1(lines.first().trimmed()), QString::fromLatin1(target));
+        recordRequest(QString::fromLatin1(lines.first().trimmed()), QString::fromLatin1(target),
+                      raw);
         respond(socket, method, target, keepAlive);
     }
 }

@@ -57,6 +57,12 @@ public:
     // How many requests have a target starting with the prefix.
     int requestCount(const QString& targetPrefix) const;
     void clearRequests();
+    // Each request as it came, head and body, byte for byte, in the order of requests().
+    QList<QByteArray> rawRequests() const;
+    // The first recorded request whose target starts with the prefix; empty when none.
+    QByteArray rawRequest(const QString& targetPrefix) const;
+    // The body of a raw request (what follows the empty line after the head).
+    static QByteArray requestBody(const QByteArray& raw);
     // True as soon as a recorded request has a target starting with the prefix (also one recorded
     // before the call); keeps the caller's event loop running while it waits.
     bool waitForRequest(const QString& targetPrefix, int timeoutMs = 15000) const;
@@ -97,16 +103,17 @@ private:
                  bool keepAlive);
     void writeResponse(QTcpSocket* socket, const QByteArray& method, int status,
                        const QByteArray& body, const QByteArray& location, bool keepAlive);
-    void recordRequest(const QString& line, const QString& target);
+    void recordRequest(const QString& line, const QString& target, const QByteArray& raw);
 
     QThread m_thread;
     QTcpServer* m_server = nullptr; // lives in m_thread
     quint16 m_port = 0;
 
-    mutable QMutex m_mutex; // guards m_rules, m_requests, m_targets and m_heldCount
+    mutable QMutex m_mutex; // guards m_rules, m_requests, m_targets, m_raw and m_heldCount
     QHash<QString, Rule> m_rules;
     QStringList m_requests;
     QStringList m_targets;
+    QList<QByteArray> m_raw;
     int m_heldCount = 0;
 
     QHash<QTcpSocket*, Connection> m_connections; // server thread only
