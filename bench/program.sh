@@ -10,14 +10,15 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
 python3 - <<PY
 import os, shutil, statistics, subprocess, tempfile, time
 def main_window_mapped():
-    # The splash and the message boxes share the title: the main window is told by its size.
+    # The splash and the message boxes share the title: the main window is told by its size,
+    # two thirds of the screen's area at the first start.
     found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Tavrilon 2000$"],
                            capture_output=True, text=True)
     for window in found.stdout.split():
         geometry = subprocess.run(["xdotool", "getwindowgeometry", "--shell", window],
                                   capture_output=True, text=True).stdout
         values = dict(line.split("=", 1) for line in geometry.split() if "=" in line)
-        if (values.get("WIDTH"), values.get("HEIGHT")) == ("752", "480"):
+        if (values.get("WIDTH"), values.get("HEIGHT")) == ("1045", "836"):
             return True
     return False
 

@@ -8,7 +8,7 @@ results-like page of about 60 KB after an optional think time; the page's load e
 beacon, so the server sees when each page has loaded.
 
 Figures (medians over --runs, the two browsers interleaved within each run):
-  - start-up: exec until the 752 x 480 main window is mapped (Chromium: until its window is mapped);
+  - start-up: exec until the 1045 x 836 main window is mapped (Chromium: until its window is mapped);
   - Ctrl+Shift+F12 (xdotool) to the 1st and the last request, and to the last beacon, for a profile
     of 30 engines and of 1 engine, with each think time;
   - 30 pages loaded / 1 page loaded (last beacon times);
@@ -29,7 +29,8 @@ import time
 import urllib.parse
 
 ENGINES = 30
-MAIN_W, MAIN_H = 752, 480
+# The first window takes two thirds of the 1280 x 1024 screen's area.
+MAIN_W, MAIN_H = 1045, 836
 
 
 class Server(http.server.ThreadingHTTPServer):

@@ -23,6 +23,7 @@
 #include "platform/GlobalHotKeys.h"
 #include "platform/KeyState.h"
 #include "platform/MessageBoxes.h"
+#include "platform/SchemeColours.h"
 #include "platform/SoundPlayer.h"
 #include "search/SearchCategoriesPane.h"
 #include "search/SearchEntryPoints.h"
@@ -288,16 +289,7 @@ void TMainForm::buildToolBars()
     m_toolBar1->setObjectName(QStringLiteral("ToolBar1"));
     m_toolBar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     m_toolBar1->setMovable(false);
-    QStyle* s = style();
-    action("NewSearch")->setIcon(s->standardIcon(QStyle::SP_FileDialogContentsView));
-    action("CustomizeSitesSets1")->setIcon(s->standardIcon(QStyle::SP_DirHomeIcon));
-    m_commands->GoBack()->setIcon(s->standardIcon(QStyle::SP_ArrowBack));
-    m_commands->GoForward()->setIcon(s->standardIcon(QStyle::SP_ArrowForward));
-    m_commands->Refresh()->setIcon(s->standardIcon(QStyle::SP_BrowserReload));
-    m_commands->Stop()->setIcon(s->standardIcon(QStyle::SP_BrowserStop));
-    m_commands->StopAll()->setIcon(s->standardIcon(QStyle::SP_MediaStop));
-    m_commands->CloseAll()->setIcon(s->standardIcon(QStyle::SP_DialogCloseButton));
-    action("Options")->setIcon(s->standardIcon(QStyle::SP_FileDialogDetailedView));
+    SchemeColours::follow(m_toolBar1, [this] { setToolBarIcons(); });
 
     auto addWithMenu = [this](QAction* a, QMenu* menu) {
         m_toolBar1->addAction(a);
@@ -343,6 +335,26 @@ void TMainForm::buildToolBars()
     m_bitBtn1 = new QPushButton(QStringLiteral("Search"), this);
     m_bitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     m_quickSearchBar->addWidget(m_bitBtn1);
+}
+
+void TMainForm::setToolBarIcons()
+{
+    const QStyle* s = style();
+    // A style's pictures are drawn for a light tool bar; on a dark one, a dark picture is turned
+    // light.
+    const QColor background = m_toolBar1->palette().color(m_toolBar1->backgroundRole());
+    const std::pair<QAction*, QStyle::StandardPixmap> icons[] = {
+        {action("NewSearch"), QStyle::SP_FileDialogContentsView},
+        {action("CustomizeSitesSets1"), QStyle::SP_DirHomeIcon},
+        {m_commands->GoBack(), QStyle::SP_ArrowBack},
+        {m_commands->GoForward(), QStyle::SP_ArrowForward},
+        {m_commands->Refresh(), QStyle::SP_BrowserReload},
+        {m_commands->Stop(), QStyle::SP_BrowserStop},
+        {m_commands->StopAll(), QStyle::SP_MediaStop},
+        {m_commands->CloseAll(), QStyle::SP_DialogCloseButton},
+        {action("Options"), QStyle::SP_FileDialogDetailedView}};
+    for (const auto& [a, picture] : icons)
+        a->setIcon(SchemeColours::visibleOn(s->standardIcon(picture), background));
 }
 
 void TMainForm::buildCentralArea()
@@ -772,7 +784,12 @@ void TMainForm::OptionsExecute()
 
 void TMainForm::Help2Click()
 {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(m_helpFile));
+    // The guide opens in a tab of its own here, beside the pages, rather than in another program.
+    m_commands->openInNewTab(QUrl::fromLocalFile(m_helpFile).toString());
+    const int slot = m_accounting->CurrentSlot();
+    if (slot >= 1 && slot <= SlotPool::SlotCount)
+        m_pool->activateSlot(slot);
+    ShowExecute();
 }
 
 void TMainForm::CheckUpdateExecute()

@@ -149,6 +149,7 @@ private:
     void buildActions();
     void buildMenus();
     void buildToolBars();
+    void setToolBarIcons();
     void buildCentralArea();
     void buildTray();
     // True when Ctrl+Shift+F12 was grabbed.

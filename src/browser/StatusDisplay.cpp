@@ -1,5 +1,7 @@
 #include "browser/StatusDisplay.h"
 
+#include "platform/SchemeColours.h"
+
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -43,10 +45,7 @@ StatusDisplay::StatusDisplay(QStatusBar* statusBar, QWidget* statsPanel)
     m_memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_memo->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_memo->setPlainText(QStringLiteral("Application is Idle."));
-    QPalette palette = m_memo->palette();
-    palette.setColor(QPalette::Base, Qt::white);
-    palette.setColor(QPalette::Text, Qt::black);
-    m_memo->setPalette(palette);
+    SchemeColours::keepBackground(m_memo, QPalette::Base, QPalette::Text, Qt::white, Qt::black);
 }
 
 void StatusDisplay::setStatusText(int panel, const QString& text)

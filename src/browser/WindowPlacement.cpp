@@ -1,11 +1,16 @@
 #include "browser/WindowPlacement.h"
 
 #include <QStringList>
+#include <cmath>
 
 namespace
 {
-// A window with less than this much of itself on a screen cannot be grabbed to move it back.
-constexpr int MinimumVisible = 100;
+
+qint64 area(const QRect& rect)
+{
+    return rect.isEmpty() ? 0 : qint64(rect.width()) * rect.height();
+}
+
 } // namespace
 
 QString WindowPlacement::formatRect(const QRect& rect)
@@ -75,12 +80,37 @@ std::optional<QRect> WindowPlacement::fitToScreens(const QRect& saved, const QLi
     QRect fitted = saved;
     fitted.setWidth(qMin(saved.width(), screen.width()));
     fitted.setHeight(qMin(saved.height(), screen.height()));
-    const QRect visible = screen.intersected(fitted);
-    if (visible.width() < qMin(MinimumVisible, fitted.width()) ||
-        visible.height() < qMin(MinimumVisible, fitted.height())) {
-        // Brought fully onto the screen, as near to where it was as it fits.
-        fitted.moveLeft(qBound(screen.left(), fitted.left(), screen.right() + 1 - fitted.width()));
-        fitted.moveTop(qBound(screen.top(), fitted.top(), screen.bottom() + 1 - fitted.height()));
-    }
+    // Screens do not overlap, so the window is wholly on them when their shares add up to it.
+    qint64 onScreens = 0;
+    for (const QRect& candidate : screens)
+        onScreens += area(candidate.intersected(fitted));
+    if (onScreens < area(fitted))
+        fitted = keepInside(fitted, screen);
     return fitted;
+}
+
+QRect WindowPlacement::firstPlacement(const QSize& design, const QRect& available,
+                                      const QMargins& frame)
+{
+    const double side = std::sqrt(FirstShare);
+    QSize size(qMax(design.width(), int(available.width() * side)),
+               qMax(design.height(), int(available.height() * side)));
+    // On a small screen (or a large scale) being wholly visible counts for more than the design
+    // size.
+    size = size.boundedTo(available.marginsRemoved(frame).size());
+    QRect outside(QPoint(), size.grownBy(frame));
+    outside.moveCenter(available.center());
+    return keepInside(outside, available).marginsRemoved(frame);
+}
+
+QRect WindowPlacement::keepInside(const QRect& frame, const QRect& available)
+{
+    QRect inside = frame;
+    inside.setWidth(qMin(frame.width(), available.width()));
+    inside.setHeight(qMin(frame.height(), available.height()));
+    // As near to where it was as it fits.
+    inside.moveLeft(
+        qBound(available.left(), inside.left(), available.right() + 1 - inside.width()));
+    inside.moveTop(qBound(available.top(), inside.top(), available.bottom() + 1 - inside.height()));
+    return inside;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QMargins>
 #include <QRect>
 #include <QString>
 #include <optional>
@@ -19,7 +20,19 @@ public:
     static QList<int> parseSizes(const QString& text, int count);
 
     // The saved rectangle made to fit the screens as they are now: no larger than the screen it
-    // lies most on, and moved onto it when less than a corner of it is visible (the screen it was
-    // saved on may be gone). nullopt when there is no screen.
+    // lies most on, and moved wholly onto it when some of it is on no screen (the screen it was
+    // saved on may be gone). A window across two screens stays so. nullopt when there is no
+    // screen.
     static std::optional<QRect> fitToScreens(const QRect& saved, const QList<QRect>& screens);
+
+    // The window's share of the available area when no place is stored: two thirds of it, in the
+    // screen's proportions.
+    static constexpr double FirstShare = 2.0 / 3.0;
+    // The first window's place when none is stored: FirstShare of the available area but never
+    // smaller than the design size, then never larger than the area with the window's frame
+    // around it, and centred in it. The result is the window's inside, without the frame.
+    static QRect firstPlacement(const QSize& design, const QRect& available, const QMargins& frame);
+    // A window's outside (frame) rectangle moved, and made smaller where it must be, to lie
+    // wholly in the available area.
+    static QRect keepInside(const QRect& frame, const QRect& available);
 };

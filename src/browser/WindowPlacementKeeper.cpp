@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QSplitter>
 #include <QTimer>
+#include <QWidget>
 #include <algorithm>
 
 namespace
@@ -57,17 +58,91 @@ private:
     QList<int> m_sizes;
 };
 
+// The window manager's frame is known only some time after the window is shown (and some window
+// managers put the frame, not the window, where the window was asked to go): for a short while
+// after the first showing, the window is moved (and made smaller where it must be) whenever its
+// frame is not wholly on its screen. After that the user moves it where he likes.
+class FrameOnScreen : public QObject
+{
+public:
+    explicit FrameOnScreen(QWidget* window) : QObject(window), m_window(window)
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::Show:
+            if (!m_watching) {
+                m_watching = true;
+                for (int ms : {0, 250, 1000, 2500})
+                    QTimer::singleShot(ms, this, &FrameOnScreen::fit);
+                QTimer::singleShot(WatchMs, this, [this] { deleteLater(); });
+            }
+            break;
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::WindowActivate:
+            if (m_watching)
+                QTimer::singleShot(0, this, &FrameOnScreen::fit);
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    static constexpr int WatchMs = 3000;
+
+    void fit()
+    {
+        if (!m_window->isVisible() || m_window->isMaximized() || m_window->isFullScreen())
+            return;
+        const QScreen* screen = m_window->screen();
+        if (!screen)
+            return;
+        const QRect frame = m_window->frameGeometry();
+        const QRect fitted = WindowPlacement::keepInside(frame, screen->availableGeometry());
+        if (fitted == frame)
+            return;
+        const QRect inside = m_window->geometry();
+        const QMargins margins(inside.left() - frame.left(), inside.top() - frame.top(),
+                               frame.right() - inside.right(), frame.bottom() - inside.bottom());
+        m_window->setGeometry(fitted.marginsRemoved(margins));
+    }
+
+    QWidget* m_window;
+    bool m_watching = false;
+};
+
+// Until the window manager has framed the window, a guess at its frame: a title bar and thin
+// borders.
+QMargins guessedFrame(const QWidget& window)
+{
+    const int border = 4;
+    return QMargins(border, window.fontMetrics().height() * 2 + border, border, border);
+}
+
 } // namespace
 
 void WindowPlacementKeeper::restore(QMainWindow& window)
 {
-    if (const auto saved = WindowPlacement::parseRect(ReadSetting(name(Setting::WindowGeometry)))) {
-        QList<QRect> screens;
-        for (const QScreen* screen : QGuiApplication::screens())
-            screens << screen->availableGeometry();
+    QList<QRect> screens;
+    for (const QScreen* screen : QGuiApplication::screens())
+        screens << screen->availableGeometry();
+    const auto saved = WindowPlacement::parseRect(ReadSetting(name(Setting::WindowGeometry)));
+    if (saved) {
         if (const auto fitted = WindowPlacement::fitToScreens(*saved, screens))
             window.setGeometry(*fitted);
+    } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        // The design size is what the window has before anything is stored.
+        window.setGeometry(WindowPlacement::firstPlacement(
+            window.size(), screen->availableGeometry(), guessedFrame(window)));
     }
+    new FrameOnScreen(&window);
     if (SettingIsYes(Setting::WindowMaximized) && !SettingIsYes(Setting::OpenMax))
         window.setWindowState(window.windowState() | Qt::WindowMaximized);
     for (const SplitterKey& splitter : Splitters) {

@@ -1,8 +1,10 @@
 #include "platform/MessageBoxes.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 #include <cstdio>
 
 namespace
@@ -89,6 +91,31 @@ void showInformationWithoutWaiting(QWidget* parent, const QString& message)
     }
     auto* box = new QMessageBox(QMessageBox::Information, Title, message, QMessageBox::Ok, parent);
     box->setObjectName(QStringLiteral("MessageBox"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    box->show();
+}
+
+void showAddressWithoutWaiting(QWidget* parent, const QString& message, const QString& address)
+{
+    const QString text = message + QStringLiteral("\n\n") + address;
+    if (sink()) {
+        sink()(text);
+        return;
+    }
+    if (g_unattended) {
+        toStderr(text);
+        return;
+    }
+    auto* box = new QMessageBox(QMessageBox::Warning, Title, text, QMessageBox::Close, parent);
+    box->setObjectName(QStringLiteral("AddressMessage"));
+    box->setTextFormat(Qt::PlainText);
+    box->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    QPushButton* copy = box->addButton(QStringLiteral("&Copy Address"), QMessageBox::ActionRole);
+    copy->setObjectName(QStringLiteral("CopyAddress"));
+    QObject::connect(copy, &QPushButton::clicked, box,
+                     [address] { QGuiApplication::clipboard()->setText(address); });
+    box->setDefaultButton(copy);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::NonModal);
     box->show();

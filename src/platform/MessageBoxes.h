@@ -16,6 +16,9 @@ void showInformation(QWidget* parent, const QString& message);
 // An informational message box that does not wait for its answer: for news nobody asked for,
 // which must not hold up what the program is doing.
 void showInformationWithoutWaiting(QWidget* parent, const QString& message);
+// Like showInformationWithoutWaiting, for a message about an address (one the desktop could not
+// open): the address is shown on its own line, can be selected, and has a button that copies it.
+void showAddressWithoutWaiting(QWidget* parent, const QString& message, const QString& address);
 // A Yes/No question whose caption names the action; true for Yes.
 bool confirm(QWidget* parent, const QString& caption, const QString& question);
 // Replaces the boxes with sink(message) (an empty function restores them).

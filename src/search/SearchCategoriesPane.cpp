@@ -5,6 +5,8 @@
 #include "catalogue/DataModule.h"
 #include "platform/AppError.h"
 #include "platform/MessageBoxes.h"
+#include "platform/ReadableColours.h"
+#include "platform/SchemeColours.h"
 #include "search/CurrentProfileHost.h"
 #include "search/SetEngineEnabled.h"
 #include "settings/SettingsStore.h"
@@ -135,10 +137,14 @@ QTreeWidget::item:hover:!selected {
     background-color: rgb(0, 106, 184);
 }
 QTreeWidget::item:selected {
-    background-color: rgb(255, 0, 128);
+    background-color: %1;
     color: white;
 }
 )";
+
+// The selected row's colour; under a dark scheme a darker shade of it, on which the white text
+// is readable.
+const QColor SelectedRow(255, 0, 128);
 
 } // namespace
 
@@ -167,7 +173,11 @@ void SearchCategoriesPane::styleTree()
     m_sites->setSortingEnabled(false);
     // Hot tracking: the row under the pointer lights up.
     m_sites->setMouseTracking(true);
-    m_sites->setStyleSheet(QString::fromLatin1(SitesStyle));
+    SchemeColours::follow(m_sites, [this] {
+        const QColor selected =
+            ReadableColours::forScheme(SelectedRow, Qt::white, SchemeColours::darkScheme());
+        m_sites->setStyleSheet(QString::fromLatin1(SitesStyle).arg(selected.name()));
+    });
     m_sites->setContextMenuPolicy(Qt::CustomContextMenu);
 }
 

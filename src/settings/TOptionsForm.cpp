@@ -3,6 +3,7 @@
 #include "browser/RunAccounting.h"
 #include "platform/AppError.h"
 #include "platform/MessageBoxes.h"
+#include "platform/SchemeColours.h"
 #include "settings/OptionsSettings.h"
 #include "settings/SettingsStore.h"
 #include "shell/AppIcons.h"
@@ -28,10 +29,8 @@ TOptionsForm::TOptionsForm(QWidget* parent, const QStringList& sets)
 
     // The white left panel with its picture and the note under "Options".
     Panel1()->setAutoFillBackground(true);
-    QPalette white = Panel1()->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    white.setColor(QPalette::WindowText, QColor(51, 102, 153));
-    Panel1()->setPalette(white);
+    SchemeColours::keepBackground(Panel1(), QPalette::Window, QPalette::WindowText, Qt::white,
+                                  QColor(51, 102, 153));
     Panel1()->setFixedWidth(150);
     Image1()->setPixmap(AppIcons::splashPicture(96));
     m_label1 = new QLabel(QStringLiteral("These settings will be automatically saved."), Panel1());

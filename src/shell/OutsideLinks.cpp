@@ -1,21 +1,34 @@
 #include "shell/OutsideLinks.h"
 
-#include <QDesktopServices>
+#include "platform/DesktopOpener.h"
+#include "platform/MessageBoxes.h"
+
+#include <QPointer>
 #include <QUrl>
+#include <QWidget>
 
 namespace OutsideLinks
 {
 
-// The parent window is not needed: the desktop opens its own window.
-void openMakerPage(QWidget*)
+void openMakerPage(QWidget* parent)
 {
-    QDesktopServices::openUrl(QUrl(QString::fromLatin1(MakerPage)));
+    open(parent, QUrl(QString::fromLatin1(MakerPage)));
 }
 
-void openCommentsMail(QWidget*)
+void openCommentsMail(QWidget* parent)
 {
-    QDesktopServices::openUrl(
-        QUrl(QStringLiteral("mailto:") + QString::fromLatin1(CommentsAddress)));
+    open(parent, QUrl(QStringLiteral("mailto:") + QString::fromLatin1(CommentsAddress)));
+}
+
+void open(QWidget* parent, const QUrl& address)
+{
+    // The answer may come after the window that asked has closed (the about box).
+    QPointer<QWidget> asker(parent);
+    DesktopOpener::open(address, [asker, address] {
+        MessageBoxes::showAddressWithoutWaiting(asker ? asker->window() : nullptr,
+                                                QString::fromLatin1(NotOpened),
+                                                address.toDisplayString());
+    });
 }
 
 } // namespace OutsideLinks

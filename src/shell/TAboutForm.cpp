@@ -1,5 +1,6 @@
 #include "shell/TAboutForm.h"
 
+#include "platform/SchemeColours.h"
 #include "shell/AppIcons.h"
 #include "shell/MemoryStatus.h"
 #include "shell/OutsideLinks.h"
@@ -106,6 +107,7 @@ TAboutForm::TAboutForm(QWidget* parent) : QDialog(parent)
     m_label6->setText(MemoryStatus::physicalLabel(MemoryStatus::physicalAvailableKB()));
     m_label7->setText(MemoryStatus::virtualLabel(MemoryStatus::virtualAvailableKB()));
     setLinkUnderlined(false);
+    SchemeColours::keepText(m_label5, QPalette::WindowText, QPalette::Window, Qt::blue);
     m_label5->installEventFilter(this);
 
     setFixedSize(sizeHint().expandedTo(QSize(420, 300)));
@@ -135,9 +137,6 @@ void TAboutForm::setLinkUnderlined(bool underlined)
     QFont font = m_label5->font();
     font.setUnderline(underlined);
     m_label5->setFont(font);
-    QPalette blue = m_label5->palette();
-    blue.setColor(QPalette::WindowText, Qt::blue);
-    m_label5->setPalette(blue);
 }
 
 bool TAboutForm::eventFilter(QObject* watched, QEvent* event)

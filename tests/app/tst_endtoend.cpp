@@ -46,8 +46,8 @@ QList<QRect> visibleWindows(const QString& title)
 }
 
 // The main window is told from the splash and the message boxes, which share its title, by its
-// size.
-const QSize MainWindowSize(752, 480);
+// size: at the first start two thirds of the 1280 x 1024 screen's area.
+const QSize MainWindowSize(1045, 836);
 const QSize SplashSize(295, 302);
 
 bool mainWindowMappedOnce()

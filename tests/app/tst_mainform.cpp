@@ -255,7 +255,8 @@ void TestMainForm::startVisibleOrInTray()
     QCOMPARE(form->isVisible(), visible);
     QCOMPARE(form->minimizeToTray(), minimizeToTray);
     QCOMPARE(form->windowTitle(), QString("Tavrilon 2000"));
-    QCOMPARE(form->size(), QSize(752, 480));
+    // Two thirds of the 1280 x 1024 screen's area, in its proportions.
+    QCOMPARE(form->size(), QSize(1045, 836));
     QCOMPARE(form->trayHint(), QString("tavrilon-Idle"));
     QVERIFY(!m_app->splash()->isVisible());
     QCOMPARE(m_app->splash()->Gauge()->value(), 100);

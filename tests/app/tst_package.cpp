@@ -55,7 +55,7 @@ QString mainWindow(int timeoutMs)
             if (id.isEmpty())
                 continue;
             const Result geometry = run("xdotool", {"getwindowgeometry", QString::fromLatin1(id)});
-            if (geometry.out.contains("Geometry: 752x480"))
+            if (geometry.out.contains("Geometry: 1045x836"))
                 return QString::fromLatin1(id);
         }
         QTest::qWait(200);

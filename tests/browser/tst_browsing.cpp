@@ -510,7 +510,8 @@ void TestBrowsing::thirtyTabsWrapIntoView()
         engines.append({QStringLiteral("Search Engine %1").arg(i), m_server->urlText("/e?q=+")});
     writeCatalogue(engines);
     TMainForm* form = start();
-    QCOMPARE(form->size(), QSize(752, 480));
+    // The first window: two thirds of the 1280 x 1024 screen's area.
+    QCOMPARE(form->size(), QSize(1045, 836));
     SlotPool* pool = form->PageControl1();
     QGuiApplication::clipboard()->setText("x");
     form->SearchTheWebExecute();

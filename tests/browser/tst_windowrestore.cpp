@@ -3,6 +3,7 @@
 #include "app/TMainForm.h"
 #include "app/TavrilonApplication.h"
 #include "browser/SlotPool.h"
+#include "browser/WindowPlacement.h"
 #include "browser/WindowPlacementKeeper.h"
 #include "platform/MessageBoxes.h"
 #include "platform/ProgramFolder.h"
@@ -13,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSplitter>
 #include <QTemporaryDir>
@@ -51,15 +53,55 @@ QString findMainWindow(int timeoutMs)
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < timeoutMs) {
-        // The splash screen has the same title and its own fixed size.
+        // The splash screen has the same title and its own fixed size (twice that at 2x).
         const QStringList ids =
             xdotoolOutput({"search", "--onlyvisible", "--name", "^Tavrilon 2000$"}).split('\n');
         for (const QString& id : ids)
-            if (!id.isEmpty() && !geometryOf(id).endsWith(",295,302"))
+            if (!id.isEmpty() && !geometryOf(id).endsWith(",295,302") &&
+                !geometryOf(id).endsWith(",590,604"))
                 return id;
         QTest::qWait(100);
     }
     return QString();
+}
+
+bool windowManagerRunning()
+{
+    QProcess xprop;
+    xprop.start("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"});
+    xprop.waitForFinished();
+    return xprop.readAllStandardOutput().contains("window id");
+}
+
+// Where a framed window's inside lies on the screen, as xwininfo has it (xdotool counts the frame
+// in twice under a reparenting window manager).
+QRect absoluteGeometry(const QString& window)
+{
+    QProcess xwininfo;
+    xwininfo.start("xwininfo", {"-id", window});
+    xwininfo.waitForFinished();
+    const QString answer = QString::fromLatin1(xwininfo.readAllStandardOutput());
+    const auto value = [&answer](const char* label) {
+        const QRegularExpression line(QStringLiteral("%1:\\s+(-?\\d+)").arg(QLatin1String(label)));
+        return line.match(answer).captured(1).toInt();
+    };
+    return QRect(value("Absolute upper-left X"), value("Absolute upper-left Y"), value("Width"),
+                 value("Height"));
+}
+
+// The window manager's frame around a window: left, right, top, bottom.
+QList<int> frameExtents(const QString& window)
+{
+    QProcess xprop;
+    xprop.start("xprop", {"-id", window, "_NET_FRAME_EXTENTS"});
+    xprop.waitForFinished();
+    const QString answer = QString::fromLatin1(xprop.readAllStandardOutput());
+    const QRegularExpression numbers(QStringLiteral("= (\\d+), (\\d+), (\\d+), (\\d+)"));
+    const QRegularExpressionMatch match = numbers.match(answer);
+    if (!match.hasMatch())
+        return {};
+    return {match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt(),
+            match.captured(4).toInt()};
 }
 
 } // namespace
@@ -71,12 +113,16 @@ private Q_SLOTS:
     void placeRestoredAfterARestart();
     void splittersAndMaximizedStateRestored();
     void openMaxStillMaximizes();
+    void wholeWindowOnTheScreen_data();
+    void wholeWindowOnTheScreen();
 
 private:
-    void startProgram(QProcess& program, QTemporaryDir& folder, QTemporaryDir& home);
+    void startProgram(QProcess& program, QTemporaryDir& folder, QTemporaryDir& home,
+                      const QString& scale = QString());
 };
 
-void TestWindowRestore::startProgram(QProcess& program, QTemporaryDir& folder, QTemporaryDir& home)
+void TestWindowRestore::startProgram(QProcess& program, QTemporaryDir& folder, QTemporaryDir& home,
+                                     const QString& scale)
 {
     const QString build = qEnvironmentVariable("TAVRILON_BUILD_DIR");
     QVERIFY2(QFile::exists(build + "/tavrilon"), "the program must be built");
@@ -96,6 +142,8 @@ void TestWindowRestore::startProgram(QProcess& program, QTemporaryDir& folder, Q
                                                                 QFileDevice::WriteOwner |
                                                                 QFileDevice::ExeOwner));
     env.insert("XDG_RUNTIME_DIR", home.filePath("runtime"));
+    if (!scale.isEmpty())
+        env.insert("QT_SCALE_FACTOR", scale);
     program.setProcessEnvironment(env);
     program.setProcessChannelMode(QProcess::ForwardedChannels);
     program.start(folder.filePath("tavrilon"), {});
@@ -200,6 +248,76 @@ void TestWindowRestore::openMaxStillMaximizes()
     QVERIFY(app->mainForm()->windowState() & Qt::WindowMaximized);
     app.reset();
     MessageBoxes::setSink({});
+}
+
+void TestWindowRestore::wholeWindowOnTheScreen_data()
+{
+    QTest::addColumn<QString>("scale");
+    QTest::addColumn<QString>("stored"); // empty: the first start
+    QTest::addColumn<QSize>("size");     // invalid: a share of the screen, whatever fits
+    // Two thirds of the 1280 x 1024 screen's area, in its proportions.
+    QTest::newRow("first start") << "1" << QString() << QSize(1045, 836);
+    // At 2x the design size (752 x 480) is larger than the screen (640 x 512).
+    QTest::newRow("first start at 2x") << "2" << QString() << QSize();
+    QTest::newRow("stored on a screen that is gone") << "1"
+                                                     << "3000,100,800,600" << QSize(800, 600);
+    QTest::newRow("stored partly below the screen") << "1"
+                                                    << "300,700,800,600" << QSize(800, 600);
+    QTest::newRow("stored larger than the screen") << "1"
+                                                   << "0,0,1600,1200" << QSize();
+}
+
+void TestWindowRestore::wholeWindowOnTheScreen()
+{
+    QFETCH(QString, scale);
+    QFETCH(QString, stored);
+    QFETCH(QSize, size);
+    // A real window manager, whose frame must fit on the screen too.
+    QProcess::execute("xprop", {"-root", "-remove", "_NET_SUPPORTING_WM_CHECK"});
+    QProcess windowManager;
+    windowManager.start("openbox", {});
+    QVERIFY(windowManager.waitForStarted());
+    auto stopWindowManager = qScopeGuard([&] {
+        windowManager.kill();
+        windowManager.waitForFinished();
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(windowManagerRunning(), 10000);
+
+    QTemporaryDir folder, home;
+    {
+        QSettings store(home.filePath("config/tavrilon/tavrilon.conf"), QSettings::IniFormat);
+        store.setValue("HideInTray", "false");
+        if (!stored.isEmpty())
+            store.setValue("WindowGeometry", stored);
+    }
+    QProcess program;
+    startProgram(program, folder, home, scale);
+    if (QTest::currentTestFailed())
+        return;
+    auto stopProgram = qScopeGuard([&] {
+        program.terminate();
+        program.waitForFinished(30000);
+    });
+    const QString window = findMainWindow(60000);
+    QVERIFY(!window.isEmpty());
+    const QStringList screen = xdotoolOutput({"getdisplaygeometry"}).split(' ');
+    QCOMPARE(screen, QStringList({"1280", "1024"}));
+
+    // Framed by the window manager, the window with its frame lies wholly on the screen.
+    QList<int> frame;
+    QTRY_COMPARE_WITH_TIMEOUT((frame = frameExtents(window)).size(), 4, 10000);
+    const auto outside = [&] {
+        return absoluteGeometry(window).marginsAdded(
+            QMargins(frame[0], frame[2], frame[1], frame[3]));
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(QRect(0, 0, 1280, 1024).contains(outside()),
+                              qPrintable(WindowPlacement::formatRect(outside())), 10000);
+    const QSize shown = absoluteGeometry(window).size();
+    if (size.isValid())
+        QCOMPARE(shown, size);
+    else // still a comfortable share: more than two thirds of the screen's area
+        QVERIFY2(qint64(shown.width()) * shown.height() > 1280 * 1024 * 2 / 3,
+                 qPrintable(WindowPlacement::formatRect(outside())));
 }
 
 int main(int argc, char** argv)

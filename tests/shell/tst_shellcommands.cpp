@@ -10,17 +10,25 @@
 #include "shell/TAboutForm.h"
 #include "support/TestFiles.h"
 
+#include "browser/BrowserCommands.h"
+#include "browser/SlotPool.h"
+#include "support/TestHttpServer.h"
+
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QEnterEvent>
 #include <QLabel>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
 
@@ -51,6 +59,8 @@ private Q_SLOTS:
     void outsideAddresses_data();
     void outsideAddresses();
     void f1OpensTheHelp();
+    void outsideLinkNotOpened_data();
+    void outsideLinkNotOpened();
     void launcherEntryAtStartAndFromTheHiddenEntry();
     void dialogsFromTheMainWindow();
     void helpAndIconShipped();
@@ -61,6 +71,7 @@ private:
     void withModal(QAction* action, const std::function<void(QWidget*)>& check);
 
     AppTestEnvironment m_env;
+    TestHttpServer m_server;
     std::unique_ptr<TavrilonApplication> m_app;
     QStringList m_opened;
     QStringList m_messages;
@@ -230,16 +241,12 @@ void TestShellCommands::outsideAddresses_data()
                                        << "https://tavrilon.example.org/";
     QTest::newRow("Send Us Comments") << "Visitwebsite1"
                                       << "mailto:comments@tavrilon.example.org";
-    QTest::newRow("Help") << "Help2"
-                          << "<help>";
 }
 
 void TestShellCommands::outsideAddresses()
 {
     QFETCH(QString, action);
     QFETCH(QString, address);
-    if (address == "<help>")
-        address = QUrl::fromLocalFile(m_env.programFile("tavrilon-help.html")).toString();
     TMainForm* form = start();
     form->action(action)->trigger();
     QCOMPARE(m_opened, QStringList{address});
@@ -248,14 +255,112 @@ void TestShellCommands::outsideAddresses()
 
 void TestShellCommands::f1OpensTheHelp()
 {
+    // The guide as the build puts it into the program folder.
+    QVERIFY(QFile::copy(qEnvironmentVariable("TAVRILON_SOURCE_DIR") + "/data/tavrilon-help.html",
+                        m_env.programFile("tavrilon-help.html")));
+    WriteSetting("HideInTray", "false");
+    TMainForm* form = start();
+    SlotPool* pool = form->PageControl1();
+    // A page is open already: the guide comes in a tab beside it, in front.
+    form->commands()->openInNewTab(m_server.urlText("/page"));
+    QTRY_COMPARE_WITH_TIMEOUT(pool->tabImage(1), 1, 30000);
+    form->show();
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form));
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : form, Qt::Key_F1);
+
+    const QUrl help = QUrl::fromLocalFile(m_env.programFile("tavrilon-help.html"));
+    QCOMPARE(m_opened, QStringList()); // nothing went to the desktop
+    QCOMPARE(pool->activeSlot(), 2);
+    QCOMPARE(pool->slotAddress(2), help);
+    QCOMPARE(pool->slotAddress(1), QUrl(m_server.urlText("/page")));
+    QTRY_COMPARE_WITH_TIMEOUT(pool->tabImage(2), 1, 30000);
+    // The tab is named after the guide's own title once it has loaded.
+    QTRY_COMPARE_WITH_TIMEOUT(pool->tabText(1), QString("Tavrilon 2000 User's Guide"), 10000);
+    QCOMPARE(m_messages, QStringList());
+}
+
+void TestShellCommands::outsideLinkNotOpened_data()
+{
+    QTest::addColumn<QString>("opener");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<bool>("opened");
+    // xdg-open is the desktop's opener; here a stand-in answers as the real one does: 0 when a
+    // program took the address, 3 when the desktop has none for it, 4 when it failed.
+    QTest::newRow("desktop opens the maker's page") << "exit 0"
+                                                    << "CheckUpdate"
+                                                    << "https://tavrilon.example.org/" << true;
+    QTest::newRow("no browser") << "exit 3"
+                                << "CheckUpdate"
+                                << "https://tavrilon.example.org/" << false;
+    QTest::newRow("mail program fails") << "exit 4"
+                                        << "Visitwebsite1"
+                                        << "mailto:comments@tavrilon.example.org" << false;
+    QTest::newRow("no opener at all") << "<none>"
+                                      << "CheckUpdate"
+                                      << "https://tavrilon.example.org/" << false;
+}
+
+void TestShellCommands::outsideLinkNotOpened()
+{
+    QFETCH(QString, opener);
+    QFETCH(QString, action);
+    QFETCH(QString, address);
+    QFETCH(bool, opened);
+    QTemporaryDir bin;
+    const QString received = bin.filePath("received");
+    if (opener != "<none>") {
+        QFile script(bin.filePath("xdg-open"));
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\nprintf '%s' \"$1\" > '" + received.toUtf8() + "'\n" +
+                     opener.toUtf8() + "\n");
+        script.close();
+        QVERIFY(script.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    }
+    // Only the stand-in, or no opener at all, and no handler that Qt could hand the address to.
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", bin.path().toUtf8());
+    for (const char* scheme : {"http", "https", "mailto", "file"})
+        QDesktopServices::unsetUrlHandler(scheme);
+    auto restore = qScopeGuard([this, path] {
+        qputenv("PATH", path);
+        for (const char* scheme : {"http", "https", "mailto", "file"})
+            QDesktopServices::setUrlHandler(scheme, this, "openUrl");
+    });
+    MessageBoxes::setSink({});
+
     WriteSetting("HideInTray", "false");
     TMainForm* form = start();
     form->show();
-    form->activateWindow();
-    QTRY_VERIFY(form->isActiveWindow());
-    QTest::keyClick(form, Qt::Key_F1);
-    QCOMPARE(m_opened,
-             QStringList{QUrl::fromLocalFile(m_env.programFile("tavrilon-help.html")).toString()});
+    form->action(action)->trigger();
+    if (opener != "<none>")
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(received), 10000);
+    if (opened) {
+        QCOMPARE(readFile(received), address.toUtf8());
+        QTest::qWait(500);
+        QVERIFY(!form->findChild<QMessageBox*>("AddressMessage"));
+        return;
+    }
+    if (opener != "<none>")
+        QCOMPARE(readFile(received), address.toUtf8());
+    // The user is told, with the address on a line of its own to select and copy.
+    QMessageBox* box = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((box = form->findChild<QMessageBox*>("AddressMessage")), 10000);
+    QVERIFY(box->isVisible());
+    QCOMPARE(box->text(), "No program of the desktop could open this address. You can copy it "
+                          "from here:\n\n" +
+                              address);
+    QVERIFY(box->textInteractionFlags() & Qt::TextSelectableByMouse);
+    QVERIFY(box->textInteractionFlags() & Qt::TextSelectableByKeyboard);
+    // The program goes on: the box waits for nobody.
+    QVERIFY(!QApplication::activeModalWidget());
+    QGuiApplication::clipboard()->clear();
+    auto* copy = box->findChild<QPushButton*>("CopyAddress");
+    QVERIFY(copy);
+    QCOMPARE(copy->text(), QString("&Copy Address"));
+    copy->click();
+    QCOMPARE(QGuiApplication::clipboard()->text(), address);
 }
 
 void TestShellCommands::launcherEntryAtStartAndFromTheHiddenEntry()
