@@ -11,7 +11,12 @@
 #include "browser/WebBrowser.h"
 #include "browser/WindowPlacementKeeper.h"
 #include "catalogue/DataModule.h"
+#include "editing/EngineImportPlan.h"
+#include "editing/OpenSearchDescription.h"
+#include "editing/TEngForm.h"
 #include "editing/TEngOrganizeForm.h"
+#include "editing/TImportForm.h"
+#include "editing/UrlTemplate.h"
 #include "platform/AppError.h"
 #include "platform/DesktopShortcut.h"
 #include "platform/ErrorGuard.h"
@@ -37,6 +42,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QDir>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -147,6 +153,16 @@ void TMainForm::buildActions()
             this, &TMainForm::CheckUpdateExecute);
     connect(makeAction("CustomizeSearch", QStringLiteral("Organize Search Categories...")),
             &QAction::triggered, this, &TMainForm::CustomizeSearchExecute);
+    connect(makeAction("ImportEngines", QStringLiteral("Import Engines...")), &QAction::triggered,
+            this, [this] { ErrorGuard::run(this, [this] { ImportEnginesExecute(); }); });
+    // Enabled while the page in front advertises an OpenSearch description.
+    connect(makeAction("AddSiteEngine", QStringLiteral("Add This Site's Search Engine..."), false),
+            &QAction::triggered, this,
+            [this] { ErrorGuard::run(this, [this] { AddSiteEngineExecute(); }); });
+    for (int slot = 1; slot <= SlotPool::SlotCount; ++slot)
+        connect(m_pool->browser(slot), &WebBrowser::openSearchChange, this,
+                &TMainForm::updateAddSiteEngine);
+    connect(m_pool, &QTabWidget::currentChanged, this, &TMainForm::updateAddSiteEngine);
     // F1 belongs to the help entry; the about box keeps only its menu entry.
     QAction* help = makeAction("Help2", QStringLiteral("&Help"));
     help->setShortcut(QKeySequence(Qt::Key_F1));
@@ -234,6 +250,8 @@ void TMainForm::buildMenus()
                        m_commands->Stop(), m_commands->StopAll(), m_commands->CloseAll()})
         act->addAction(a);
     act->addSeparator();
+    act->addAction(action("AddSiteEngine"));
+    act->addSeparator();
     for (QAction* a : {m_commands->CloseTab(), m_commands->NextTab(), m_commands->PreviousTab()})
         act->addAction(a);
 
@@ -242,6 +260,8 @@ void TMainForm::buildMenus()
     tools->addSeparator();
     tools->addAction(action("CustomizeSitesSets1"));
     tools->addAction(action("CustomizeSearch"));
+    tools->addAction(action("ImportEngines"));
+    tools->addAction(action("AddSiteEngine"));
     tools->addSeparator();
     tools->addAction(action("Options"));
     tools->addAction(action("aa1"));
@@ -526,6 +546,71 @@ void TMainForm::InitialSetup()
 void TMainForm::loadEngineTree()
 {
     m_pane->LoadEngineTree();
+}
+
+void TMainForm::ImportEnginesExecute()
+{
+    int result = QDialog::Rejected;
+    {
+        TImportForm dialog(*DM, QDir::homePath(), m_currentProfile, this);
+        result = dialog.exec();
+    }
+    if (result == QDialog::Accepted)
+        loadEngineTree();
+}
+
+void TMainForm::updateAddSiteEngine()
+{
+    const WebBrowser* page = m_pool->browser(m_pool->activeSlot());
+    action("AddSiteEngine")->setEnabled(page && !page->openSearchUrl().isEmpty());
+}
+
+void TMainForm::AddSiteEngineExecute()
+{
+    WebBrowser* page = m_pool->browser(m_pool->activeSlot());
+    if (!page || page->openSearchUrl().isEmpty())
+        return;
+    const QUrl url = page->openSearchUrl();
+    page->fetchText(url, [this, url](const QByteArray& text, const QString& failure) {
+        ErrorGuard::run(this, [&] { addSiteEngine(url, text, failure); });
+    });
+}
+
+void TMainForm::addSiteEngine(const QUrl& url, const QByteArray& text, const QString& failure)
+{
+    const QString address = url.toString();
+    if (!failure.isEmpty())
+        throw AppError(QStringLiteral("Cannot read the search engine description %1: %2")
+                           .arg(address, failure));
+    const ImportedEngine engine = OpenSearchDescription::parse(text, address);
+    const bool post = engine.method == u"POST";
+    TEngForm form(this);
+    form.setWindowTitle(QStringLiteral("Add This Site's Search Engine..."));
+    form.BitBtn3()->setText(QStringLiteral("&Add"));
+    form.Edit1()->setText(engine.name);
+    const UrlTemplate::Parts parts = UrlTemplate::split(engine.urlTemplate);
+    form.Edit2()->setText(parts.before);
+    form.Edit3()->setText(parts.after);
+    form.setQueryInForm(post);
+    QStringList profiles;
+    for (int r = 0; r < DM->SearchEnginesT.RecordCount(); ++r)
+        profiles << DM->SearchEnginesT.AsString(r, EngineField::Profile);
+    profiles.removeDuplicates();
+    form.showPlacement(profiles, m_currentProfile, QStringLiteral("Added Engines"));
+    if (form.exec() != QDialog::Accepted)
+        return;
+    ImportedEngine added = engine;
+    added.name = ImportRules::engineName(form.Edit1()->text());
+    added.urlTemplate = post ? form.Edit2()->text() + form.Edit3()->text()
+                             : UrlTemplate::make(form.Edit2()->text(), form.Edit3()->text());
+    const QString profile = form.ProfileBox()->currentText();
+    const QString category = form.CategoryEdit()->text();
+    const EngineImportPlan::Plan done = EngineImportPlan::apply(*DM, profile, category, {added});
+    loadEngineTree();
+    if (!done.doubles.isEmpty())
+        MessageBoxes::showInformation(
+            this, QStringLiteral("%1 is already in the category %2 of the profile %3.")
+                      .arg(added.name, category, profile));
 }
 
 void TMainForm::CustomizeSearchExecute()

@@ -62,6 +62,12 @@ public:
     void searchFor(const QString& text);
     // Opens the engine organizer, then rebuilds the tree from engines.dat.
     void CustomizeSearchExecute();
+    // Tools > "Import Engines...".
+    void ImportEnginesExecute();
+    // "Add This Site's Search Engine...": the page in front's OpenSearch description, fetched
+    // with the page's profile, in the engine editor.
+    void AddSiteEngineExecute();
+    void updateAddSiteEngine();
     // Opens the web set of that name, as its menu entry does (the command line's --open-set).
     void openWebSet(const QString& name);
     // Web sets: a click on an entry of the set menus or the organizer action; opening a set.
@@ -148,6 +154,7 @@ private:
     // True when Ctrl+Shift+F12 was grabbed.
     bool registerHotKeys();
     void loadEngineTree();
+    void addSiteEngine(const QUrl& url, const QByteArray& text, const QString& failure);
     void sendLaunchPing();
     void editCommand(const char* slot);
     void explainMissingTray();

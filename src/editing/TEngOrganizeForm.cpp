@@ -4,6 +4,7 @@
 #include "catalogue/DataModule.h"
 #include "catalogue/EntryText.h"
 #include "editing/EntryTextValidator.h"
+#include "editing/OpenSearchFiles.h"
 #include "editing/TEnginesForm.h"
 #include "platform/AppError.h"
 #include "platform/ErrorGuard.h"
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSet>
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -170,6 +172,8 @@ void TEngOrganizeForm::buildPopup()
     m_n2->setObjectName(QStringLiteral("N2"));
     m_modify = m_popupMenu1->addAction(QStringLiteral("Modify engines list in this category..."));
     m_modify->setObjectName(QStringLiteral("Modify"));
+    m_export = m_popupMenu1->addAction(QStringLiteral("Export As OpenSearch Files..."));
+    m_export->setObjectName(QStringLiteral("Export"));
     m_delete = m_popupMenu1->addAction(QStringLiteral("Delete"));
     m_delete->setObjectName(QStringLiteral("Delete"));
     m_delete->setShortcut(QKeySequence(Qt::Key_Delete));
@@ -183,6 +187,7 @@ void TEngOrganizeForm::buildPopup()
             [this] { guarded([this] { AddSubcatClick(); }); });
     connect(m_modify, &QAction::triggered, this, [this] { guarded([this] { ModifyClick(); }); });
     connect(m_delete, &QAction::triggered, this, [this] { guarded([this] { DeleteClick(); }); });
+    connect(m_export, &QAction::triggered, this, [this] { guarded([this] { exportClick(); }); });
 }
 
 QTreeWidgetItem* TEngOrganizeForm::newNode(const QString& text, bool category, bool checked)
@@ -351,6 +356,36 @@ void TEngOrganizeForm::PopupMenu1Popup()
     m_addCat->setVisible(!category);
     m_addSubcat->setVisible(true);
     m_modify->setVisible(category);
+}
+
+void TEngOrganizeForm::exportClick()
+{
+    QTreeWidgetItem* node = selectedNode();
+    if (!node)
+        return;
+    const bool category = isCategory(node);
+    const QString profile = category ? node->parent()->text(0) : node->text(0);
+    QList<ImportedEngine> engines;
+    QSet<QString> names;
+    // The engines as the organizer holds them now, applied or not.
+    for (const EngineWorkList::Row& row : m_organizer.EnginesList().rows()) {
+        if (row.profile != profile || (category && row.category != node->text(0)) ||
+            names.contains(row.name))
+            continue;
+        names.insert(row.name);
+        const EngineProperties& p = row.properties;
+        engines << ImportedEngine{row.name,        row.url,   p.method,     p.parameters,
+                                  p.inputEncoding, p.keyword, p.iconAddress};
+    }
+    if (engines.isEmpty())
+        return;
+    const QString folder =
+        FileDialogs::getExistingDirectory(this, QStringLiteral("Export As OpenSearch Files into"));
+    if (folder.isEmpty())
+        return;
+    const QStringList written = OpenSearchFiles::exportTo(folder, engines);
+    MessageBoxes::showInformation(this, QStringLiteral("%1 OpenSearch files written to %2.")
+                                            .arg(QString::number(written.size()), folder));
 }
 
 void TEngOrganizeForm::AddCatClick()

@@ -37,6 +37,7 @@ public:
     QAction* AddSubcat() const { return m_addSubcat; }
     QAction* Modify() const { return m_modify; }
     QAction* Delete() const { return m_delete; }
+    QAction* Export() const { return m_export; }
 
     // Loads the catalogue; a failing load shows its message and leaves the tree empty.
     void FormCreate();
@@ -48,6 +49,8 @@ public:
     void AddSubcatClick();
     void ModifyClick();
     void DeleteClick();
+    // "Export As OpenSearch Files...": the selected profile or category, one file per engine.
+    void exportClick();
     void ApplyBClick();
     void FlatButton6Click();
     // "&Ok": applies what is pending, then closes; a failed Apply keeps the dialog open.
@@ -85,6 +88,7 @@ private:
     QAction* m_addSubcat = nullptr;
     QAction* m_n2 = nullptr;
     QAction* m_modify = nullptr;
+    QAction* m_export = nullptr;
     QAction* m_delete = nullptr;
     // True while the program itself fills or changes the tree.
     bool m_building = false;

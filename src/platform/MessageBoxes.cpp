@@ -151,6 +151,13 @@ QString getOpenFileName(QWidget* parent, const QString& caption, const QString& 
     return QFileDialog::getOpenFileName(parent, caption, directory, filter);
 }
 
+QString getExistingDirectory(QWidget* parent, const QString& caption)
+{
+    if (openFileAnswerer())
+        return openFileAnswerer()(caption, QString());
+    return QFileDialog::getExistingDirectory(parent, caption);
+}
+
 void setOpenFileAnswerer(std::function<QString(const QString&, const QString&)> answerer)
 {
     openFileAnswerer() = std::move(answerer);

@@ -36,6 +36,9 @@ namespace FileDialogs
 // "Description (*.ext)" form.
 QString getOpenFileName(QWidget* parent, const QString& caption, const QString& directory,
                         const QString& filter);
+// The folder chooser; the empty text when the user cancels. The open-file answerer answers it too
+// (with an empty filter).
+QString getExistingDirectory(QWidget* parent, const QString& caption);
 // Replaces the chooser with answerer(caption, filter) (an empty function restores it).
 void setOpenFileAnswerer(std::function<QString(const QString&, const QString&)> answerer);
 } // namespace FileDialogs

@@ -1,12 +1,18 @@
 // Engines taken from browser profiles and OpenSearch descriptions: files made by the real
 // browsers (fixtures/), hand-made bad files, and the catalogue tool that lists them.
+#include "catalogue/DataModule.h"
+#include "editing/BrowserProfiles.h"
+#include "editing/CatalogueFixture.h"
 #include "editing/ChromiumEngines.h"
 #include "editing/EngineImport.h"
+#include "editing/EngineImportPlan.h"
 #include "editing/FirefoxEngines.h"
 #include "editing/ImportedEngine.h"
 #include "editing/MozLz4.h"
 #include "editing/OpenSearchDescription.h"
+#include "editing/OpenSearchFiles.h"
 #include "platform/AppError.h"
+#include "platform/ProgramFolder.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
@@ -135,6 +141,9 @@ private Q_SLOTS:
     void catalogueToolLists_data();
     void catalogueToolLists();
     void catalogueToolRefusesBadFile();
+    void profilesInTheUsualPlaces();
+    void importIntoACategory();
+    void openSearchFolderRoundTrip();
 };
 
 void tst_EngineImport::chromiumWebData()
@@ -644,6 +653,148 @@ void tst_EngineImport::catalogueToolRefusesBadFile()
     QCOMPARE(tool.readAllStandardOutput(), QByteArray());
     QCOMPARE(QString::fromUtf8(tool.readAllStandardError()),
              path + ": not a Mozilla compressed file (it does not begin with \"mozLz40\")\n");
+}
+
+void tst_EngineImport::profilesInTheUsualPlaces()
+{
+    QTemporaryDir home;
+    const QByteArray webData = readFile(fixture("Web Data"));
+    for (const QString& dir :
+         {"/.config/chromium/Default", "/.config/chromium/Profile 2",
+          "/.config/BraveSoftware/Brave-Browser/Default", "/.config/vivaldi/Default",
+          "/.config/google-chrome/System Profile"}) {
+        QVERIFY(QDir().mkpath(home.path() + dir));
+        // A folder without "Web Data" is no profile.
+        if (!dir.endsWith("System Profile"))
+            writeFile(home.path() + dir + "/Web Data", webData);
+    }
+    QVERIFY(QDir().mkpath(home.path() + "/.mozilla/firefox/k2x.default-esr"));
+    QVERIFY(QDir().mkpath(home.path() + "/.mozilla/firefox/empty.other"));
+    writeFile(home.path() + "/.mozilla/firefox/k2x.default-esr/search.json.mozlz4",
+              readFile(fixture("search.json.mozlz4")));
+    writeFile(home.path() + "/.mozilla/firefox/profiles.ini",
+              "[Install4F96D1932A9F858E]\nDefault=k2x.default-esr\n\n"
+              "[Profile1]\nName=other\nIsRelative=1\nPath=empty.other\n\n"
+              "[Profile0]\nName=default-esr\nIsRelative=1\nPath=k2x.default-esr\nDefault=1\n\n"
+              "[General]\nStartWithLastProfile=1\nVersion=2\n");
+    QStringList found;
+    for (const BrowserProfiles::Profile& p : BrowserProfiles::find(home.path()))
+        found << p.caption() + u'|' + QDir(home.path()).relativeFilePath(p.file);
+    QCOMPARE(found,
+             (QStringList{"Chromium (Default)|.config/chromium/Default/Web Data",
+                          "Chromium (Profile 2)|.config/chromium/Profile 2/Web Data",
+                          "Brave (Default)|.config/BraveSoftware/Brave-Browser/Default/Web Data",
+                          "Vivaldi (Default)|.config/vivaldi/Default/Web Data",
+                          "Firefox (default-esr)|.mozilla/firefox/k2x.default-esr/"
+                          "search.json.mozlz4"}));
+    QCOMPARE(BrowserProfiles::browserOfFile(
+                 home.path() + "/.config/BraveSoftware/Brave-Browser/Default/Web Data"),
+             QString("Brave"));
+    QCOMPARE(BrowserProfiles::browserOfFile(fixture("search.json.mozlz4")), QString("Firefox"));
+    QCOMPARE(BrowserProfiles::browserOfFile(fixture("loopback-catalogue.xml")),
+             QString("Imported"));
+}
+
+void tst_EngineImport::importIntoACategory()
+{
+    QTemporaryDir program;
+    ProgramFolder::setOverride(program.path());
+    const QByteArray before = catalogueFile(
+        {"THE WEB|Chromium|Google|http://old.example/?q=+|F|F", "THE WEB|Web|Alpha|T"});
+    writeFile(program.filePath("engines.dat"), before);
+    TDM dm;
+    dm.LoadEngines();
+    QList<ImportedEngine> picks = ChromiumEngines::read(fixture("Web Data")).engines.mid(0, 3);
+    picks << OpenSearchDescription::read(fixture("loopback-catalogue.xml"));
+    // Nothing is written before the import is applied.
+    const EngineImportPlan::Plan planned =
+        EngineImportPlan::plan(dm.SearchEnginesT, "THE WEB", "Chromium", picks);
+    QCOMPARE(planned.doubles, QStringList{"Google"});
+    QCOMPARE(readFile(program.filePath("engines.dat")), before);
+    QVERIFY(!QFile::exists(program.filePath("engprops.dat")));
+
+    const EngineImportPlan::Plan done = EngineImportPlan::apply(dm, "THE WEB", "Chromium", picks);
+    QCOMPARE(done.doubles, QStringList{"Google"});
+    QCOMPARE(done.added.size(), 3);
+    QCOMPARE(readFile(program.filePath("engines.dat")),
+             catalogueFile({"THE WEB|Chromium|Google|http://old.example/?q=+|F|F",
+                            "THE WEB|Chromium|DuckDuckGo|https://duckduckgo.com/?q=+|T|T",
+                            "THE WEB|Chromium|Microsoft Bing|https://www.bing.com/search?q=+|T|T",
+                            "THE WEB|Chromium|Loopback Catalogue|http://127.0.0.1:8/find|T|T",
+                            "THE WEB|Web|Alpha|T"}));
+    QCOMPARE(readFile(program.filePath("engines.dat.bak")), before);
+    QCOMPARE(readFile(program.filePath("engprops.dat")),
+             QByteArray("\"Profile\",\"Category\",\"Engine\",\"Method\",\"Parameters\","
+                        "\"InputEncoding\",\"Keyword\",\"Icon\",\r\n"
+                        "\"THE WEB\",\"Chromium\",\"DuckDuckGo\",\"GET\",\"\",\"UTF-8\","
+                        "\"duckduckgo.com\",\"https://duckduckgo.com/favicon.ico\",\r\n"
+                        "\"THE WEB\",\"Chromium\",\"Loopback Catalogue\",\"POST\","
+                        "\"text=%%7BsearchTerms%%7D&where=titles\",\"windows-1251\",\"\","
+                        "\"http://127.0.0.1:8/favicon.ico\",\r\n"
+                        "\"THE WEB\",\"Chromium\",\"Microsoft Bing\",\"GET\",\"\",\"UTF-8\","
+                        "\"bing.com\",\"https://www.bing.com/favicon.ico\"\r\n"));
+    // The same import again doubles nothing and adds nothing.
+    const EngineImportPlan::Plan again = EngineImportPlan::apply(dm, "THE WEB", "Chromium", picks);
+    QCOMPARE(again.added.size(), 0);
+    QCOMPARE(again.doubles,
+             (QStringList{"DuckDuckGo", "Google", "Microsoft Bing", "Loopback Catalogue"}));
+    ProgramFolder::setOverride(QString());
+}
+
+void tst_EngineImport::openSearchFolderRoundTrip()
+{
+    QTemporaryDir program;
+    ProgramFolder::setOverride(program.path());
+    writeFile(program.filePath("engines.dat"),
+              catalogueFile({"MUSIC|Shops|Disco|http://disco.example/?q=+&x=a+b|F|T",
+                             "MUSIC|Shops|Tune: best/new|http://tune.example/find|F|T",
+                             "MUSIC|Web|Disco|http://disco.example/?q=+&x=a+b|F|T",
+                             "MUSIC|Web|Plain|http://plain.example/s?q=+|F|F",
+                             "OTHER|Shops|Else|http://else.example/?q=+|F|T"}));
+    const QByteArray properties =
+        "\"Profile\",\"Category\",\"Engine\",\"Method\",\"Parameters\",\"InputEncoding\","
+        "\"Keyword\",\"Icon\",\r\n"
+        "\"MUSIC\",\"Shops\",\"Disco\",\"GET\",\"\",\"UTF-8\",\"dd\","
+        "\"http://disco.example/d.ico\",\r\n"
+        "\"MUSIC\",\"Shops\",\"Tune: best/new\",\"POST\","
+        "\"q=%%7BsearchTerms%%7D&lang=ru\",\"windows-1251\",\"tu\",\"\"\r\n";
+    writeFile(program.filePath("engprops.dat"), properties);
+    TDM dm;
+    dm.LoadEngines();
+
+    // The whole profile: Disco once, though two categories hold it.
+    const QList<ImportedEngine> profile =
+        OpenSearchFiles::catalogueEngines(dm.SearchEnginesT, dm.EngineProps, "MUSIC", QString());
+    QCOMPARE(lines(profile),
+             (QStringList{"Disco|http://disco.example/?q=+&x=a+b|GET|UTF-8|dd|"
+                          "http://disco.example/d.ico|",
+                          "Tune: best/new|http://tune.example/find|POST|windows-1251|tu||"
+                          "q={searchTerms}&lang=ru",
+                          "Plain|http://plain.example/s?q=+|GET|UTF-8|||"}));
+    QTemporaryDir folder;
+    writeFile(folder.filePath("Plain.xml"), "an older file of the user's");
+    const QStringList written = OpenSearchFiles::exportTo(folder.path(), profile);
+    QCOMPARE(written,
+             (QStringList{folder.filePath("Disco.xml"), folder.filePath("Tune_ best_new.xml"),
+                          folder.filePath("Plain (2).xml")}));
+    QCOMPARE(readFile(folder.filePath("Plain.xml")), QByteArray("an older file of the user's"));
+
+    // Read back: every engine as it was; the user's own file is named as not a description.
+    const EngineImportResult back = OpenSearchFiles::readFolder(folder.path());
+    QCOMPARE(lines(back.engines),
+             (QStringList{lines(profile).at(0), lines(profile).at(2), lines(profile).at(1)}));
+    QCOMPARE(back.leftOut.size(), 1);
+    QVERIFY2(back.leftOut.first().startsWith(folder.filePath("Plain.xml") + ": "),
+             qPrintable(back.leftOut.first()));
+
+    // Imported into a new category, the engines search exactly as the ones they came from.
+    EngineImportPlan::apply(dm, "OTHER", "Back", back.engines);
+    TDM fresh;
+    fresh.LoadEngines();
+    QCOMPARE(lines(OpenSearchFiles::catalogueEngines(fresh.SearchEnginesT, fresh.EngineProps,
+                                                     "OTHER", "Back")),
+             lines(back.engines));
+    ProgramFolder::setOverride(QString());
 }
 
 QTEST_GUILESS_MAIN(tst_EngineImport)

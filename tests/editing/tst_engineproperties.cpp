@@ -133,23 +133,26 @@ void tst_EngineProperties::organizerChanges_data()
         << "rename category"
         << QStringList{"MUSIC|Shops|Disco|T", "MUSIC|Sites|Tune|T", "THE WEB|Sites|Alpha|T",
                        "THE WEB|Sites|Beta|F"}
-        << header + "\"MUSIC\",\"Sites\",\"Tune\"," + tuneFields + ",\r\n\"THE WEB\",\"Sites\","
-                    "\"Alpha\"," + alphaFields + "\r\n";
+        << header + "\"MUSIC\",\"Sites\",\"Tune\"," + tuneFields +
+               ",\r\n\"THE WEB\",\"Sites\","
+               "\"Alpha\"," +
+               alphaFields + "\r\n";
     QTest::newRow("profile renamed")
         << "rename profile"
         << QStringList{"MUSIC|Shops|Disco|T", "MUSIC|Web|Tune|T", "WEB|Web|Alpha|T",
                        "WEB|Web|Beta|F"}
-        << header + "\"MUSIC\",\"Web\",\"Tune\"," + tuneFields +
-               ",\r\n\"WEB\",\"Web\",\"Alpha\"," + alphaFields + "\r\n";
+        << header + "\"MUSIC\",\"Web\",\"Tune\"," + tuneFields + ",\r\n\"WEB\",\"Web\",\"Alpha\"," +
+               alphaFields + "\r\n";
     QTest::newRow("engine moved to another category")
         << "move"
         << QStringList{"MUSIC|Shops|Disco|T", "MUSIC|Shops|Tune|T", "THE WEB|Web|Alpha|T",
                        "THE WEB|Web|Beta|F"}
-        << header + "\"MUSIC\",\"Shops\",\"Tune\"," + tuneFields + ",\r\n\"THE WEB\",\"Web\","
-                    "\"Alpha\"," + alphaFields + "\r\n";
+        << header + "\"MUSIC\",\"Shops\",\"Tune\"," + tuneFields +
+               ",\r\n\"THE WEB\",\"Web\","
+               "\"Alpha\"," +
+               alphaFields + "\r\n";
     QTest::newRow("category deleted")
-        << "delete"
-        << QStringList{"MUSIC|Shops|Disco|T", "MUSIC|Web|Tune|T"}
+        << "delete" << QStringList{"MUSIC|Shops|Disco|T", "MUSIC|Web|Tune|T"}
         << header + "\"MUSIC\",\"Web\",\"Tune\"," + tuneFields + "\r\n";
 }
 
@@ -188,8 +191,8 @@ void tst_EngineProperties::organizerChanges()
 void tst_EngineProperties::engineRenamedInTheManagerKeepsItsProperties()
 {
     open(Properties);
-    EnginePicker manager(m_org->EnginesList(), [this] { m_org->enableApply(); }, {}, {},
-                         EnginePicker::Mode::Sites);
+    EnginePicker manager(
+        m_org->EnginesList(), [this] { m_org->enableApply(); }, {}, {}, EnginePicker::Mode::Sites);
     int row = -1;
     for (int i = 0; i < manager.List().size(); ++i)
         if (manager.List().at(i).name == u"Alpha")

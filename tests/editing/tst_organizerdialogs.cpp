@@ -104,6 +104,7 @@ private Q_SLOTS:
     void newProfileWithoutEnginesGoneAfterReload();
     void newEngineInNewCategoryThroughTheDialogs();
     void managerCancelKeepsItsChanges();
+    void editorTakesThePlaceOfTheQuery();
     void modifyEnginesListLeavesExactlyTheChecked();
     void applyTakesInAnOutsideChange();
     void modifyEnginesListOkWithoutChange();
@@ -276,20 +277,24 @@ void tst_OrganizerDialogs::menuShowsWhatFitsTheNode()
         return visible;
     };
     const QStringList all = {"Add Profile...", "Add Category In This Profile...",
-                             "Modify engines list in this category...", "Delete"};
+                             "Modify engines list in this category...",
+                             "Export As OpenSearch Files...", "Delete"};
     QCOMPARE(shown(), all);
     m_form->Sites()->setCurrentItem(node(m_form->Sites(), "MUSIC"));
     m_form->PopupMenu1Popup();
-    QCOMPARE(shown(), QStringList({"Add Profile...", "Add Category In This Profile...", "Delete"}));
+    QCOMPARE(shown(), QStringList({"Add Profile...", "Add Category In This Profile...",
+                                   "Export As OpenSearch Files...", "Delete"}));
     m_form->Sites()->setCurrentItem(node(m_form->Sites(), "MUSIC", "Web"));
     m_form->PopupMenu1Popup();
     QCOMPARE(shown(), QStringList({"Add Category In This Profile...",
-                                   "Modify engines list in this category...", "Delete"}));
+                                   "Modify engines list in this category...",
+                                   "Export As OpenSearch Files...", "Delete"}));
     // Without a selection the items stay as they were.
     m_form->Sites()->clearSelection();
     m_form->PopupMenu1Popup();
     QCOMPARE(shown(), QStringList({"Add Category In This Profile...",
-                                   "Modify engines list in this category...", "Delete"}));
+                                   "Modify engines list in this category...",
+                                   "Export As OpenSearch Files...", "Delete"}));
     QCOMPARE(m_form->Delete()->shortcut(), QKeySequence(Qt::Key_Delete));
 }
 
@@ -426,10 +431,44 @@ void tst_OrganizerDialogs::managerCancelKeepsItsChanges()
         manager->BitBtn2()->click();
     });
     QTest::mouseClick(m_form->FlatButton6(), Qt::LeftButton);
+    // The address leaves no place for the query: the editor says so, and keeps it after a Yes.
+    QCOMPARE(m_questions,
+             QStringList{"Confirm Engine Address:The address has no place for the query: the "
+                         "query would stand before it.\n\nPut the address up to the query into "
+                         "\"URL before query\", or type %s where the query goes.\n\nKeep this "
+                         "address anyway?"});
     QVERIFY(m_form->ApplyB()->isEnabled());
     QTest::mouseClick(m_form->ApplyB(), Qt::LeftButton);
     QCOMPARE(readFile(enginesFile()),
              catalogueFile({"THE WEB|News|Paper|T", "THE WEB|News|Plainer|+http://plain/|T|T"}));
+}
+
+void tst_OrganizerDialogs::editorTakesThePlaceOfTheQuery()
+{
+    TEngForm form;
+    form.show();
+    form.Edit2()->setText("http://a.example/?q=%s&lang=en");
+    form.Edit3()->setText("");
+    QCOMPARE(form.Label5()->text(), "http://a.example/?q=music+software&lang=en");
+    form.BitBtn3()->click();
+    QCOMPARE(form.result(), int(QDialog::Accepted));
+    QCOMPARE(m_questions, QStringList());
+
+    // No place for the query: said before it is kept; No leaves the editor open.
+    TEngForm noPlace;
+    noPlace.show();
+    noPlace.Edit2()->setText("");
+    noPlace.Edit3()->setText("http://a.example/");
+    m_answer = false;
+    noPlace.BitBtn3()->click();
+    QCOMPARE(m_questions.size(), 1);
+    QVERIFY(m_questions.first().startsWith("Confirm Engine Address:The address has no place"));
+    QVERIFY(noPlace.isVisible());
+    noPlace.Edit2()->setText("http://a.example/?q=");
+    noPlace.BitBtn3()->click();
+    QCOMPARE(m_questions.size(), 1);
+    QVERIFY(!noPlace.isVisible());
+    QCOMPARE(noPlace.result(), int(QDialog::Accepted));
 }
 
 void tst_OrganizerDialogs::modifyEnginesListLeavesExactlyTheChecked()

@@ -1,0 +1,271 @@
+// Engines added in the running program. "Add This Site's Search Engine...": a results page of
+// the test server advertises its OpenSearch description; the program fetches it with the page's
+// own profile, opens the engine editor filled in, adds the engine where the user puts it, and
+// searches with it. "Import Engines...": a Chromium profile in the usual place.
+#include "../app/AppTestEnvironment.h"
+#include "ModalDriver.h"
+#include "TestHttpServer.h"
+#include "app/TMainForm.h"
+#include "app/TavrilonApplication.h"
+#include "browser/BrowserCommands.h"
+#include "browser/SlotPool.h"
+#include "browser/StatusDisplay.h"
+#include "browser/WebBrowser.h"
+#include "editing/CatalogueFixture.h"
+#include "editing/TEngForm.h"
+#include "editing/TImportForm.h"
+#include "platform/MessageBoxes.h"
+#include "platform/ProgramFolder.h"
+#include "platform/WebEngineSetup.h"
+#include "settings/SettingsStore.h"
+#include "support/TestFiles.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+namespace
+{
+
+const QString ResultsPage =
+    "<html><head><title>Results</title>"
+    "<link rel=\"search\" type=\"application/opensearchdescription+xml\" title=\"Loopback\" "
+    "href=\"/osd.xml\"></head><body>results</body></html>";
+
+QString description(const QString& base)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<OpenSearchDescription xmlns=\"http://a9.com/-/spec/opensearch/1.1/\">\n"
+           "<ShortName>Loopback Catalogue</ShortName>\n"
+           "<InputEncoding>windows-1251</InputEncoding>\n"
+           "<Url type=\"text/html\" method=\"post\" template=\"" +
+           base +
+           "/find\">\n"
+           "<Param name=\"text\" value=\"{searchTerms}\"/>\n"
+           "<Param name=\"where\" value=\"titles\"/>\n"
+           "</Url>\n"
+           "</OpenSearchDescription>\n";
+}
+
+} // namespace
+
+class tst_AddEngines : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void addFromThePageThenSearch();
+    void pageWithoutDescriptionOffersNothing();
+    void badDescriptionNamesItsAddress();
+    void importFromAChromiumProfile();
+    void importOfABadFileNamesIt();
+
+private:
+    TMainForm* start();
+    void showPage(TMainForm* form, const QString& path);
+
+    AppTestEnvironment m_env;
+    std::unique_ptr<TestHttpServer> m_server;
+    std::unique_ptr<TavrilonApplication> m_app;
+    QStringList m_messages;
+};
+
+void tst_AddEngines::init()
+{
+    ProgramFolder::setOverride(m_env.freshProgramFolder());
+    m_server = std::make_unique<TestHttpServer>();
+    m_messages.clear();
+    MessageBoxes::setSink([this](const QString& m) { m_messages << m; });
+    m_env.setTray(true);
+    WriteSetting("CounterServer", m_server->urlText(""));
+    WriteSetting("HideInTray", "false");
+    WriteSetting("Default Profile", "THE WEB");
+    m_env.writeProgramFile("engines.dat", catalogueFile({"THE WEB|Web|Alpha|F"}));
+}
+
+void tst_AddEngines::cleanup()
+{
+    m_app.reset();
+    MessageBoxes::setSink({});
+}
+
+TMainForm* tst_AddEngines::start()
+{
+    m_app = std::make_unique<TavrilonApplication>();
+    m_app->start();
+    return m_app->mainForm();
+}
+
+void tst_AddEngines::showPage(TMainForm* form, const QString& path)
+{
+    form->commands()->openInNewTab(m_server->urlText(path));
+    QVERIFY(m_server->waitForRequest(path));
+}
+
+void tst_AddEngines::addFromThePageThenSearch()
+{
+    m_server->setPage("/results", ResultsPage);
+    m_server->setPage("/osd.xml", description(m_server->urlText("")));
+    TMainForm* form = start();
+    QAction* add = form->action("AddSiteEngine");
+    QVERIFY(add);
+    QCOMPARE(add->text(), QString("Add This Site's Search Engine..."));
+    QVERIFY(!add->isEnabled());
+    showPage(form, "/results");
+    QTRY_VERIFY_WITH_TIMEOUT(add->isEnabled(), 30000);
+
+    QStringList shown;
+    whenModal<TEngForm>([&](TEngForm* editor) {
+        shown << editor->windowTitle() << editor->Edit1()->text() << editor->Edit2()->text()
+              << editor->Edit3()->text() << editor->ProfileBox()->currentText()
+              << editor->CategoryEdit()->text();
+        editor->CategoryEdit()->setText("Sites");
+        editor->BitBtn3()->click();
+    });
+    add->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(m_env.programFile("engprops.dat")), 30000);
+    QCOMPARE(shown, (QStringList{"Add This Site's Search Engine...", "Loopback Catalogue", "",
+                                 m_server->urlText("/find"), "THE WEB", "Added Engines"}));
+    QCOMPARE(m_server->requestCount("/osd.xml"), 1);
+    QCOMPARE(m_messages, QStringList());
+    QCOMPARE(
+        readFile(m_env.programFile("engines.dat")),
+        catalogueFile({"THE WEB|Sites|Loopback Catalogue|" + m_server->urlText("/find") + "|T|T",
+                       "THE WEB|Web|Alpha|F"}));
+    QCOMPARE(
+        readFile(m_env.programFile("engprops.dat")),
+        QByteArray("\"Profile\",\"Category\",\"Engine\",\"Method\",\"Parameters\","
+                   "\"InputEncoding\",\"Keyword\",\"Icon\",\r\n"
+                   "\"THE WEB\",\"Sites\",\"Loopback Catalogue\",\"POST\","
+                   "\"text=%%7BsearchTerms%%7D&where=titles\",\"windows-1251\",\"\",\"\"\r\n"));
+
+    // A search now sends the query to the new engine, in its form, in its charset.
+    QGuiApplication::clipboard()->setText(QString::fromUtf8("Привет мир"));
+    form->SearchTheWebExecute();
+    QVERIFY(m_server->waitForRequest("/find"));
+    const QByteArray raw = m_server->rawRequest("/find");
+    QVERIFY2(raw.startsWith("POST /find HTTP/1.1\r\n"), raw.constData());
+    QCOMPARE(TestHttpServer::requestBody(raw),
+             QByteArray("text=%CF%F0%E8%E2%E5%F2+%EC%E8%F0&where=titles"));
+}
+
+void tst_AddEngines::pageWithoutDescriptionOffersNothing()
+{
+    m_server->setPage("/plain", "<html><head><link rel=\"search\" href=\"/x.xml\" "
+                                "type=\"text/xml\"></head><body>plain</body></html>");
+    m_server->setPage("/results", ResultsPage);
+    m_server->setPage("/osd.xml", description(m_server->urlText("")));
+    TMainForm* form = start();
+    QAction* add = form->action("AddSiteEngine");
+    showPage(form, "/results");
+    QTRY_VERIFY_WITH_TIMEOUT(add->isEnabled(), 30000);
+    // The next page of the same tab has no description: the entry goes off again.
+    form->PageControl1()
+        ->browser(form->PageControl1()->activeSlot())
+        ->Navigate(m_server->urlText("/plain"));
+    QTRY_VERIFY_WITH_TIMEOUT(!add->isEnabled(), 30000);
+}
+
+void tst_AddEngines::badDescriptionNamesItsAddress()
+{
+    m_server->setPage("/results", ResultsPage);
+    m_server->setPage("/osd.xml", "this is not xml at all");
+    TMainForm* form = start();
+    QAction* add = form->action("AddSiteEngine");
+    showPage(form, "/results");
+    QTRY_VERIFY_WITH_TIMEOUT(add->isEnabled(), 30000);
+    add->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(m_messages.size(), 1, 30000);
+    QVERIFY2(m_messages.first().startsWith(m_server->urlText("/osd.xml") + ": "),
+             qPrintable(m_messages.first()));
+    QVERIFY(!QFile::exists(m_env.programFile("engprops.dat")));
+    QCOMPARE(readFile(m_env.programFile("engines.dat")), catalogueFile({"THE WEB|Web|Alpha|F"}));
+}
+
+void tst_AddEngines::importFromAChromiumProfile()
+{
+    const QString profile = QDir::homePath() + "/.config/chromium/Default";
+    QVERIFY(QDir().mkpath(profile));
+    writeFile(profile + "/Web Data", readFile(qEnvironmentVariable("TAVRILON_SOURCE_DIR") +
+                                              "/tests/editing/fixtures/Web Data"));
+    TMainForm* form = start();
+    QAction* import = form->action("ImportEngines");
+    QVERIFY(import);
+    QCOMPARE(import->text(), QString("Import Engines..."));
+    QStringList questions;
+    MessageBoxes::setConfirmAnswerer([&](const QString& caption, const QString& question) {
+        questions << caption + u':' + question;
+        return true;
+    });
+    QStringList shown;
+    whenModal<TImportForm>([&](TImportForm* dialog) {
+        shown << dialog->Source()->currentText() << QString::number(dialog->Engines()->count())
+              << dialog->Engines()->item(0)->text() << dialog->Profile()->currentText()
+              << dialog->Category()->text();
+        // Nothing is written while the dialog is open.
+        shown << QString::number(QFile::exists(m_env.programFile("engprops.dat")));
+        for (int i = 2; i < dialog->Engines()->count(); ++i)
+            dialog->Engines()->item(i)->setCheckState(Qt::Unchecked);
+        dialog->ImportB()->click();
+    });
+    import->trigger();
+    MessageBoxes::setConfirmAnswerer({});
+    QCOMPARE(shown,
+             (QStringList{"Chromium (Default)", "12", "DuckDuckGo  —  https://duckduckgo.com/?q=+",
+                          "THE WEB", "Chromium", "0"}));
+    QCOMPARE(questions,
+             QStringList{"Confirm Engine Import:Add 2 engines to the category Chromium of the "
+                         "profile THE WEB?"});
+    QCOMPARE(
+        readFile(m_env.programFile("engines.dat")),
+        catalogueFile({"THE WEB|Chromium|DuckDuckGo|https://duckduckgo.com/?q=+|T|T",
+                       "THE WEB|Chromium|Google|https://www.google.com/search?q=+&ie=UTF-8|T|T",
+                       "THE WEB|Web|Alpha|F"}));
+    QCOMPARE(readFile(m_env.programFile("engines.dat.bak")),
+             catalogueFile({"THE WEB|Web|Alpha|F"}));
+    QCOMPARE(m_messages, QStringList());
+    QDir(QDir::homePath() + "/.config/chromium").removeRecursively();
+}
+
+void tst_AddEngines::importOfABadFileNamesIt()
+{
+    const QString bad = m_env.programFile("search.json.mozlz4");
+    writeFile(bad, QByteArray("mozLz40\0\xff\xff\xff\x7f", 12) + "cut");
+    FileDialogs::setOpenFileAnswerer([&](const QString&, const QString&) { return bad; });
+    TMainForm* form = start();
+    QString leftOut;
+    int engines = -1;
+    whenModal<TImportForm>([&](TImportForm* dialog) {
+        dialog->ChooseB()->click();
+        leftOut = dialog->LeftOut()->text();
+        engines = dialog->Engines()->count();
+        dialog->CancelB()->click();
+    });
+    form->action("ImportEngines")->trigger();
+    FileDialogs::setOpenFileAnswerer({});
+    QCOMPARE(engines, 0);
+    QCOMPARE(m_messages.size(), 1);
+    QVERIFY2(m_messages.first().startsWith(bad), qPrintable(m_messages.first()));
+    QCOMPARE(leftOut, m_messages.first());
+    QCOMPARE(readFile(m_env.programFile("engines.dat")), catalogueFile({"THE WEB|Web|Alpha|F"}));
+}
+
+int main(int argc, char** argv)
+{
+    WebEngineSetup::prepare();
+    QApplication app(argc, argv);
+    tst_AddEngines test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_addengines.moc"
