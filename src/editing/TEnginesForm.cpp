@@ -177,6 +177,7 @@ void TEnginesForm::ModifyBClick()
     form->Edit1()->setText(m_picker.List().at(index).name);
     form->Edit2()->setText(parts.before);
     form->Edit3()->setText(parts.after);
+    form->setQueryInForm(m_picker.List().at(index).properties.isPost());
     if (form->exec() != QDialog::Accepted)
         return;
     fillList(m_picker.modifyEngine(index, form->Edit1()->text(), form->Edit2()->text(),

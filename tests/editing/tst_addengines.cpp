@@ -68,6 +68,7 @@ private Q_SLOTS:
     void badDescriptionNamesItsAddress();
     void importFromAChromiumProfile();
     void importOfABadFileNamesIt();
+    void damagedPropertiesAreToldOnce();
 
 private:
     TMainForm* start();
@@ -257,6 +258,25 @@ void tst_AddEngines::importOfABadFileNamesIt()
     QVERIFY2(m_messages.first().startsWith(bad), qPrintable(m_messages.first()));
     QCOMPARE(leftOut, m_messages.first());
     QCOMPARE(readFile(m_env.programFile("engines.dat")), catalogueFile({"THE WEB|Web|Alpha|F"}));
+}
+
+void tst_AddEngines::damagedPropertiesAreToldOnce()
+{
+    m_env.writeProgramFile("engines.dat",
+                           catalogueFile({"THE WEB|Web|Alpha|" + m_server->urlText("/alpha?q=+") +
+                                          "|F|T"}));
+    m_env.writeProgramFile("engprops.dat", "not a table at all");
+    TMainForm* form = start();
+    const QString warning =
+        "The engine properties in " + m_env.programFile("engprops.dat") +
+        " cannot be read: it is not a table of engine properties. Every engine is kept; methods, "
+        "form fields, input encodings, keywords and icons are empty until they are set again.";
+    QCOMPARE(form->status()->statusMemoLines().count(warning), 1);
+    // The engine searches as one without properties.
+    QGuiApplication::clipboard()->setText("tea");
+    form->SearchTheWebExecute();
+    QVERIFY(m_server->waitForRequest("/alpha?q=tea"));
+    QCOMPARE(readFile(m_env.programFile("engprops.dat")), QByteArray("not a table at all"));
 }
 
 int main(int argc, char** argv)

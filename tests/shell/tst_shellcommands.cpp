@@ -224,10 +224,13 @@ void TestShellCommands::menuEntriesWork()
                 entries << a->objectName() + (a->isVisible() ? "" : " hidden");
     }
     QCOMPARE(entries, QStringList({"CheckUpdate", "CustomizeSitesSets1", "CustomizeSearch",
-                                   "Options", "aa1 hidden", "Help2", "Visitwebsite1", "About"}));
-    for (const char* name : {"CheckUpdate", "CustomizeSitesSets1", "CustomizeSearch", "Options",
-                             "Help2", "Visitwebsite1", "About"})
+                                   "ImportEngines", "AddSiteEngine", "Options", "aa1 hidden",
+                                   "Help2", "Visitwebsite1", "About"}));
+    for (const char* name : {"CheckUpdate", "CustomizeSitesSets1", "CustomizeSearch",
+                             "ImportEngines", "Options", "Help2", "Visitwebsite1", "About"})
         QVERIFY2(form->action(name)->isEnabled(), name);
+    // No page is shown yet, so no site offers its engine.
+    QVERIFY(!form->action("AddSiteEngine")->isEnabled());
     QCOMPARE(form->action("aa1")->text(), QString("Set IE Button"));
     QCOMPARE(form->action("Help2")->shortcut(), QKeySequence(Qt::Key_F1));
     QVERIFY(form->TrayPopup()->actions().contains(form->action("CheckUpdate")));
