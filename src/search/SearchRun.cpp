@@ -57,6 +57,7 @@ void SearchRun::searchFor(const QString& query)
     run.showGauge();
     m_parts.pool.hide();
     run.startRun(QStringLiteral("Search"));
+    run.details().setQuery(query);
 
     const QString profile = m_parts.currentProfile();
     const MemTable& engines = DM->SearchEnginesT;
