@@ -6,7 +6,10 @@ The program searches a profile of six engines: three of the benchmark's local si
 (e1.localhost ... e3.localhost, served by this script with the benchmark's own server), one that
 answers 500, one that answers 404 and one on a port where nobody listens. Then:
   docs/main-window-failures.png  the main window when the search is complete;
-  docs/find-bar.png              the find bar (Ctrl+F) over the first page, on its second match.
+  docs/find-bar.png              the find bar (Ctrl+F) over the first page, on its second match;
+  docs/find-in-all.png           Find in All Pages (Ctrl+Shift+F), each tab with its count;
+  docs/highlight.png             the query's words marked in the first page;
+  docs/side-by-side.png          View > Side by Side with three pages.
 """
 import argparse
 import os
@@ -107,6 +110,26 @@ def main():
         xdotool("key", "Return")
         time.sleep(1)
         grab(args.build, window, os.path.join(args.out, "find-bar.png"), args.width)
+
+        xdotool("key", "Escape")
+        xdotool("key", "ctrl+shift+f")
+        time.sleep(0.5)
+        xdotool("type", "--delay", "40", "Result")
+        time.sleep(1)
+        xdotool("key", "Return")
+        time.sleep(1)
+        grab(args.build, window, os.path.join(args.out, "find-in-all.png"), args.width)
+        xdotool("key", "Escape")
+        time.sleep(0.5)
+        grab(args.build, window, os.path.join(args.out, "highlight.png"), args.width)
+
+        # View > Side by Side, the menu's last entry.
+        xdotool("key", "alt+v")
+        time.sleep(0.5)
+        xdotool("key", "Up")
+        xdotool("key", "Return")
+        time.sleep(1.5)
+        grab(args.build, window, os.path.join(args.out, "side-by-side.png"), args.width)
         clip.kill()
     finally:
         program.stop()

@@ -5,7 +5,12 @@
 #include "app/TSplashForm.h"
 #include "app/TrayWatch.h"
 #include "browser/BrowserCommands.h"
+#include "browser/EngineFigures.h"
+#include "browser/FindInPagesBar.h"
+#include "browser/QueryHighlighter.h"
 #include "browser/RunAccounting.h"
+#include "browser/RunDetailsCommand.h"
+#include "browser/SideBySideView.h"
 #include "browser/SlotPool.h"
 #include "browser/StatusDisplay.h"
 #include "browser/WebBrowser.h"
@@ -24,6 +29,7 @@
 #include "platform/KeyState.h"
 #include "platform/MessageBoxes.h"
 #include "platform/SchemeColours.h"
+#include "platform/ProgramFolder.h"
 #include "platform/SoundPlayer.h"
 #include "search/SearchCategoriesPane.h"
 #include "search/SearchEntryPoints.h"
@@ -81,6 +87,17 @@ TMainForm::TMainForm(TSplashForm* splash) : QMainWindow(nullptr), m_splash(splas
     m_accounting = std::make_unique<RunAccounting>(*this);
     buildCentralArea();
     m_commands = new BrowserCommands(*m_pool, *m_accounting, this);
+    m_runDetails =
+        new RunDetailsCommand({*m_pool, *m_accounting, m_status->StatusMemo(),
+                               ProgramFolder::file(EngineFigures::fileName()),
+                               [this](const QString& engine) {
+                                   return m_pane->disableEngine(m_currentProfile, engine) > 0;
+                               },
+                               this},
+                              this);
+    m_highlighter = new QueryHighlighter(*m_pool, *m_accounting, this);
+    m_findInPages = new FindInPagesBar(*m_pool);
+    m_sideBySide = new SideBySideView(*m_pool);
     buildActions();
     buildMenus();
     buildToolBars();
@@ -241,10 +258,14 @@ void TMainForm::buildMenus()
     edit->addSeparator();
     edit->addAction(m_commands->CopyPageAddress());
     edit->addAction(m_commands->FindInPage());
+    edit->addAction(m_findInPages->action());
 
     QMenu* view = bar->addMenu(QStringLiteral("&View"));
     view->addAction(action("ViewSearchCategories"));
     view->addAction(action("ViewAddressBar"));
+    view->addSeparator();
+    view->addAction(m_highlighter->action());
+    view->addAction(m_sideBySide->action());
 
     QMenu* act = bar->addMenu(QStringLiteral("&Action"));
     for (QAction* a : {m_commands->GoBack(), m_commands->GoForward(), m_commands->Refresh(),
@@ -255,6 +276,8 @@ void TMainForm::buildMenus()
     act->addSeparator();
     for (QAction* a : {m_commands->CloseTab(), m_commands->NextTab(), m_commands->PreviousTab()})
         act->addAction(a);
+    act->addSeparator();
+    act->addAction(m_runDetails->action());
 
     QMenu* tools = bar->addMenu(QStringLiteral("&Tools"));
     tools->addAction(action("CheckUpdate"));

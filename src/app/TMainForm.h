@@ -21,6 +21,10 @@ class QToolBar;
 class QToolButton;
 class QTreeWidget;
 class RunAccounting;
+class RunDetailsCommand;
+class QueryHighlighter;
+class FindInPagesBar;
+class SideBySideView;
 class SearchCategoriesPane;
 class SearchEntryPoints;
 class SearchRun;
@@ -105,6 +109,10 @@ public:
     RunAccounting& accounting() const { return *m_accounting; }
     SlotPool* PageControl1() const { return m_pool; }
     BrowserCommands* commands() const { return m_commands; }
+    RunDetailsCommand* runDetails() const { return m_runDetails; }
+    QueryHighlighter* highlighter() const { return m_highlighter; }
+    FindInPagesBar* findInPages() const { return m_findInPages; }
+    SideBySideView* sideBySide() const { return m_sideBySide; }
     StatusDisplay* status() const { return m_status; }
     QSystemTrayIcon* Tray() const { return m_tray; }
     WebBrowser* HITS() const { return m_hits; }
@@ -170,6 +178,10 @@ private:
     std::unique_ptr<RunAccounting> m_accounting;
     SlotPool* m_pool = nullptr;
     BrowserCommands* m_commands = nullptr;
+    RunDetailsCommand* m_runDetails = nullptr;
+    QueryHighlighter* m_highlighter = nullptr;
+    FindInPagesBar* m_findInPages = nullptr;
+    SideBySideView* m_sideBySide = nullptr;
     StatusDisplay* m_status = nullptr;
     GlobalHotKeys* m_hotKeys = nullptr;
     DesktopShortcut* m_desktopShortcut = nullptr;

@@ -7,6 +7,13 @@ QString PageFailure::httpStatus(int status)
     return QStringLiteral("HTTP %1").arg(status);
 }
 
+int PageFailure::statusOf(const QString& failure)
+{
+    static const QRegularExpression status(QStringLiteral("^HTTP ([1-9][0-9]{2})$"));
+    const QRegularExpressionMatch match = status.match(failure);
+    return match.hasMatch() ? match.captured(1).toInt() : 0;
+}
+
 QString PageFailure::networkError(const QString& engineName, int code)
 {
     static const QRegularExpression named(QStringLiteral("^(?:net::)?ERR_([A-Z0-9_]+)$"));

@@ -9,6 +9,8 @@ class PageFailure
 public:
     // A page the server answered with an error status (400 and above).
     static QString httpStatus(int status);
+    // The status of a failure made by httpStatus(), or 0 for any other failure.
+    static int statusOf(const QString& failure);
     // A network error as the browser engine names it ("net::ERR_CONNECTION_REFUSED"), in plain
     // lower-case words ("connection refused"); an unnamed error gives "error" and its code, or
     // "load failed" without one.

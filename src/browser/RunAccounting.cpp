@@ -1,7 +1,9 @@
 #include "browser/RunAccounting.h"
 
+#include "browser/EngineFigures.h"
 #include "browser/PageFailure.h"
 #include "browser/RunStatusView.h"
+#include "platform/AppError.h"
 #include "settings/SettingsStore.h"
 
 namespace
@@ -32,6 +34,7 @@ QString RunAccounting::failure(int slot) const
 void RunAccounting::startRun(const QString& kind)
 {
     m_runKind = kind;
+    m_details.startRun(kind);
     m_view.clearStatusMemo();
     m_view.hideAllTabs();
     for (int slot = 1; slot <= SlotCount; ++slot) {
@@ -64,6 +67,7 @@ int RunAccounting::addPage()
 void RunAccounting::takeBackPage()
 {
     if (validSlot(m_currentSlot)) {
+        m_details.pageTakenBack(m_currentSlot);
         m_awaiting[m_currentSlot] = false;
         m_inRun[m_currentSlot] = false;
         --m_expected;
@@ -114,11 +118,17 @@ void RunAccounting::slotOpened(int slot, const QString& caption)
     m_failure[slot].clear();
     m_caption[slot] = caption;
     m_view.setTabImage(slot, 0);
+    // A single page is no engine of the run: the run's page in the slot is gone.
+    if (slot == m_singlePageSlot)
+        m_details.pageClosed(slot);
+    else
+        m_details.pageOpened(slot, caption);
 }
 
 void RunAccounting::pageNotOpened(const QString& caption)
 {
     m_notOpened << caption;
+    m_details.pageNotOpened(caption);
 }
 
 QString RunAccounting::pagesNotOpenedLine(const QString& what) const
@@ -136,6 +146,8 @@ void RunAccounting::NavigateComplete(int slot, const QString& failure)
 {
     if (!validSlot(slot))
         return;
+    // The details keep what became of the page, also one the counts no longer wait for.
+    m_details.pageFinished(slot, failure);
     const bool counted = counts(slot);
     if (!counted && m_awaiting[slot] && slot == m_singlePageSlot && failure.isEmpty()) {
         // A single page opened beside other tabs is beyond the count of 1, yet its tab still
@@ -168,6 +180,7 @@ void RunAccounting::pageStopped(int slot, const QString& reason)
         return;
     const bool counted = counts(slot);
     markFailed(slot, reason.isEmpty() ? PageFailure::stopped() : reason);
+    m_details.pageStopped(slot, reason);
     if (counted)
         PageDownloaded(slot);
 }
@@ -211,6 +224,7 @@ void RunAccounting::CompleteRun()
     m_view.resetTrayIcon();
     m_view.showMainWindow();
     reportFailures();
+    recordFigures();
     m_downloaded = 0;
     m_expected = 0;
     // Pages of the ended run that finish later belong to no run.
@@ -240,6 +254,28 @@ void RunAccounting::reportFailures()
                              .arg(failed.join(QStringLiteral(", "))));
 }
 
+void RunAccounting::recordFigures()
+{
+    // Only searches tell about engines, and each once, however often the run is completed.
+    if (m_figuresPath.isEmpty() || m_details.runKind() != SearchKind ||
+        m_figuresRun == m_details.runNumber())
+        return;
+    m_figuresRun = m_details.runNumber();
+    QList<QPair<QString, EngineFigures::Entry>> outcomes;
+    for (const RunDetails::Page& page : m_details.pages()) {
+        if (page.result == RunDetails::Result::Loaded)
+            outcomes.append({page.engine, {true, page.loadedMs}});
+        else if (page.result == RunDetails::Result::Failed)
+            outcomes.append({page.engine, {false, -1}});
+    }
+    try {
+        EngineFigures::recordSearch(m_figuresPath, outcomes);
+    } catch (const AppError& error) {
+        // The figures are a convenience: the run completes all the same.
+        m_view.addStatusMemoLine(error.message());
+    }
+}
+
 void RunAccounting::playCompletionSound()
 {
     // A missing sound device or file must never spoil the end of a run.
@@ -259,6 +295,7 @@ void RunAccounting::playCompletionSound()
 
 void RunAccounting::StopAll()
 {
+    m_details.stopAll();
     // The expected count is read afresh: the call that completes the run sets it to 0.
     for (int slot = 1; slot <= SlotCount; ++slot) {
         if (m_expected >= slot)
@@ -281,6 +318,7 @@ void RunAccounting::closeSlot(int slot)
         --m_expected;
     m_awaiting[slot] = false;
     m_inRun[slot] = false;
+    m_details.pageClosed(slot);
     m_view.setStatusText(1, QString());
     // Closing the last outstanding page leaves nothing to wait for: the run is complete.
     if (inRun && m_expected > 0 && m_downloaded >= m_expected)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "browser/RunDetails.h"
+
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -98,11 +100,18 @@ public:
     // The slot's tab was closed by the user: its page leaves the run.
     void closeSlot(int slot);
 
+    // What became of each page of the last run.
+    RunDetails& details() { return m_details; }
+    const RunDetails& details() const { return m_details; }
+    // Where each completed search adds its engines' figures (EngineFigures); none when empty.
+    void setFiguresFile(const QString& path) { m_figuresPath = path; }
+
 private:
     static bool validSlot(int slot) { return slot >= 1 && slot <= SlotCount; }
     void playCompletionSound();
     void markFailed(int slot, const QString& failure);
     void reportFailures();
+    void recordFigures();
     int finishedImage(int slot) const { return m_failure[slot].isEmpty() ? 1 : 2; }
     // The slot's page is the one the current run waits for.
     bool counts(int slot) const { return m_expected >= slot && m_awaiting[slot]; }
@@ -125,4 +134,8 @@ private:
     QStringList m_notOpened;
     // The slot of the last single page, 0 once a run has started since.
     int m_singlePageSlot = 0;
+    RunDetails m_details;
+    QString m_figuresPath;
+    // The run whose figures have been added to the file.
+    quint64 m_figuresRun = 0;
 };

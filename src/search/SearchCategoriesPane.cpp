@@ -455,6 +455,33 @@ void SearchCategoriesPane::applyCheck(QTreeWidgetItem* row)
     }
 }
 
+int SearchCategoriesPane::disableEngine(const QString& profile, const QString& engine)
+{
+    // One row at a time: a save may rebuild the tree under the rows found.
+    auto nextTicked = [&]() -> QTreeWidgetItem* {
+        for (int p = 0; p < m_sites->topLevelItemCount(); ++p) {
+            QTreeWidgetItem* profileRow = m_sites->topLevelItem(p);
+            if (profileRow->text(0) != profile)
+                continue;
+            for (int c = 0; c < profileRow->childCount(); ++c) {
+                QTreeWidgetItem* category = profileRow->child(c);
+                for (int e = 0; e < category->childCount(); ++e) {
+                    QTreeWidgetItem* row = category->child(e);
+                    if (row->text(0) == engine && isChecked(row))
+                        return row;
+                }
+            }
+        }
+        return nullptr;
+    };
+    int changed = 0;
+    while (QTreeWidgetItem* row = nextTicked()) {
+        checkRow(row, false);
+        ++changed;
+    }
+    return changed;
+}
+
 void SearchCategoriesPane::checkRow(QTreeWidgetItem* row, bool checked)
 {
     {

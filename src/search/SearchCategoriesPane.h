@@ -72,6 +72,10 @@ public:
     void ComboDropDown();
     void ComboChange();
 
+    // Unticks every row of the engine in the profile, as the user's click would, and saves.
+    // Returns how many rows were ticked before.
+    int disableEngine(const QString& profile, const QString& engine);
+
     // The texts of the profile rows, in tree order.
     QStringList profileNames() const;
 

@@ -76,6 +76,7 @@ void SearchRun::searchFor(const QString& query)
     run.showGauge();
     m_parts.pool.hide();
     run.startRun(QStringLiteral("Search"));
+    run.details().setQuery(query);
 
     for (int row = 0; row < engines.RecordCount(); ++row) {
         if (keywordRow >= 0 ? row != keywordRow

@@ -62,13 +62,16 @@ inline constexpr SettingKey FirstStartMessageShown{"FirstStartMessageShown", "tr
 inline constexpr SettingKey PageTimeout{"PageTimeout", nullptr, "30"};
 // Whether the user was told how to bind the hot key where the program cannot have it.
 inline constexpr SettingKey HotKeyHintShown{"HotKeyHintShown", "true", nullptr};
+// Whether the words of a search are marked in its result pages.
+inline constexpr SettingKey HighlightSearchWords{"HighlightSearchWords", "false", nullptr};
 
 inline constexpr SettingKey All[] = {
     HideInTray,   OpenMax,        StayTop,     QuickSearchBar, SearchCategories,
     EnableSounds, SearchCompWave, SetCompWave, SetLaunch,      SetName,
     AutoStart,    AutoUpdates,    StartWith,   DefaultProfile, CounterServer,
     SiteIsolation, WindowGeometry, WindowMaximized, Splitter1Sizes, PaneSplitterSizes,
-    FirstStartMessageShown, PageTimeout, HotKeyHintShown};
+    FirstStartMessageShown, PageTimeout, HotKeyHintShown,
+    HighlightSearchWords};
 } // namespace Setting
 
 // Reads a yes/no key and compares with its one literal: for a key tested against "true" only

@@ -73,6 +73,7 @@ void TestSettings::defaultsOfAFreshStore_data()
     QTest::newRow("FirstStartMessageShown") << "FirstStartMessageShown" << QVariant(false);
     QTest::newRow("PageTimeout") << "PageTimeout" << QVariant(QString("30"));
     QTest::newRow("HotKeyHintShown") << "HotKeyHintShown" << QVariant(false);
+    QTest::newRow("HighlightSearchWords") << "HighlightSearchWords" << QVariant(true);
 }
 
 void TestSettings::defaultsOfAFreshStore()
@@ -105,7 +106,7 @@ void TestSettings::everyKeyIsInTheDefaultsTable()
                                  "StartWith",      "Default Profile",   "CounterServer",
                                  "SiteIsolation",  "WindowGeometry",    "WindowMaximized",
                                  "Splitter1Sizes", "PaneSplitterSizes", "FirstStartMessageShown",
-                                 "PageTimeout",    "HotKeyHintShown"}));
+                                 "PageTimeout",    "HotKeyHintShown",   "HighlightSearchWords"}));
 }
 
 void TestSettings::literalsCompareExactly_data()
