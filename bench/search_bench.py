@@ -34,6 +34,9 @@ import urllib.parse
 
 ENGINES = 30
 MAIN_W, MAIN_H = 752, 480
+# Each look for a window is an X client of its own: on a loaded machine an X server that is asked
+# every 2 ms refuses the next client, which may be the browser starting.
+WINDOW_POLL = 0.02
 
 
 class Server(http.server.ThreadingHTTPServer):
@@ -114,12 +117,12 @@ def engine_url(port, engine, query=None):
     return "http://e%d.localhost:%d/search?q=%s" % (engine, port, q)
 
 
-def wait_until(done, timeout, what):
+def wait_until(done, timeout, what, poll=0.002):
     t0 = time.monotonic()
     while not done():
         if time.monotonic() - t0 > timeout:
             raise TimeoutError(what)
-        time.sleep(0.002)
+        time.sleep(poll)
 
 
 def process_tree(root):
@@ -213,7 +216,7 @@ class Program:
             return any(window_size(w) == (MAIN_W, MAIN_H)
                        for w in mapped_windows(["--pid", str(self.proc.pid)]))
 
-        wait_until(main_window, 60, "the main window never showed")
+        wait_until(main_window, 60, "the main window never showed", WINDOW_POLL)
         return (time.monotonic() - t0) * 1000
 
     def stop(self):
@@ -240,12 +243,23 @@ class Floor:
         self.proc = None
 
     def start(self):
+        self.log = open(self.home + "/log", "w+")
         t0 = time.monotonic()
-        self.proc = subprocess.Popen([self.binary] + self.urls, env=self.env,
-                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        wait_until(lambda: any(window_size(w) == (MAIN_W, MAIN_H)
-                               for w in mapped_windows(["--pid", str(self.proc.pid)])), 60,
-                   "the floor program never showed its window")
+        self.proc = subprocess.Popen([self.binary] + self.urls, env=self.env, stdout=self.log,
+                                     stderr=self.log)
+
+        def main_window():
+            if self.proc.poll() is not None:
+                self.log.seek(0)
+                raise SystemExit("the floor program ended:\n" + self.log.read())
+            return any(window_size(w) == (MAIN_W, MAIN_H)
+                       for w in mapped_windows(["--pid", str(self.proc.pid)]))
+
+        try:
+            wait_until(main_window, 60, "the floor program never showed its window", WINDOW_POLL)
+        except TimeoutError:
+            self.log.seek(0)
+            raise SystemExit("the floor program never showed its window:\n" + self.log.read())
         return (time.monotonic() - t0) * 1000
 
     def stop(self):
@@ -277,7 +291,7 @@ class Chromium:
             [self.binary, "--user-data-dir=" + self.profile] + CHROMIUM_FLAGS + ["about:blank"],
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         wait_until(lambda: mapped_windows(["--pid", str(self.proc.pid)]), 60,
-                   "Chromium never showed a window")
+                   "Chromium never showed a window", WINDOW_POLL)
         return (time.monotonic() - t0) * 1000
 
     def open(self, urls):
