@@ -125,6 +125,18 @@ def wait_until(done, timeout, what, poll=0.002):
         time.sleep(poll)
 
 
+def start_retried(start):
+    """A loaded X server now and then refuses a new client; the start is then tried again."""
+    for attempt in range(3):
+        try:
+            return start()
+        except SystemExit as e:
+            if "could not connect to display" not in str(e) or attempt == 2:
+                raise
+            print("an X connection was refused; starting again", file=sys.stderr)
+            time.sleep(1)
+
+
 def process_tree(root):
     children = {}
     for pid in os.listdir("/proc"):
@@ -385,7 +397,7 @@ def main():
             for who, make in columns:
                 browser = make()
                 try:
-                    add((who, "start", engines), browser.start())
+                    add((who, "start", engines), start_retried(browser.start))
                     # Start-up work settles, as before a user's first key press; the program's
                     # window has been up for 3 s when the key comes.
                     time.sleep(3 if who != "chromium" else 1.5)
