@@ -1,7 +1,9 @@
 // The floor of a search: a bare Qt WebEngine program with nothing of Tavrilon in it. Its views
 // are made and given an empty page at start, like the program's slots, and Ctrl+Shift+F12 loads
 // the clipboard text into every address given on the command line (at its first "+"), one
-// setUrl() after the other. bench/search_bench.py drives it beside the program and Chromium.
+// setUrl() after the other. bench/search_bench.py drives it beside the program and Chromium:
+//     bench_floor WIDTHxHEIGHT ADDRESS...
+// with the size of the program's main window, so that both lay out pages of the same size.
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QClipboard>
@@ -63,10 +65,11 @@ int main(int argc, char** argv)
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
-    const QStringList templates = app.arguments().mid(1);
+    const QStringList size = app.arguments().value(1).split(u'x');
+    const QStringList templates = app.arguments().mid(2);
 
     QMainWindow window;
-    window.resize(752, 480);
+    window.resize(size.value(0).toInt(), size.value(1).toInt());
     auto* stack = new QStackedWidget(&window);
     window.setCentralWidget(stack);
     QList<QWebEngineView*> views;

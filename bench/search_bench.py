@@ -257,8 +257,8 @@ class Floor:
     def start(self):
         self.log = open(self.home + "/log", "w+")
         t0 = time.monotonic()
-        self.proc = subprocess.Popen([self.binary] + self.urls, env=self.env, stdout=self.log,
-                                     stderr=self.log)
+        self.proc = subprocess.Popen([self.binary, "%dx%d" % (MAIN_W, MAIN_H)] + self.urls,
+                                     env=self.env, stdout=self.log, stderr=self.log)
 
         def main_window():
             if self.proc.poll() is not None:
