@@ -47,6 +47,7 @@ int main(int argc, char** argv)
     WebEngineSetup::prepare();
     int qtArgc = 1; // the options are ours, read above
     GuardedApplication app(qtArgc, argv);
+    WebEngineSetup::chooseDrawing();
     QApplication::setApplicationName(QStringLiteral("tavrilon"));
     CommandRunner runner;
     const bool listening = instance.listen(

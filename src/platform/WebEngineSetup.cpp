@@ -5,6 +5,10 @@
 
 #include <QCoreApplication>
 #include <QList>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
+#include <QQuickWindow>
 #include <algorithm>
 
 #include <unistd.h>
@@ -53,6 +57,43 @@ void prepare()
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS",
             chromiumFlags(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"), geteuid() == 0, isolate));
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+}
+
+bool isSoftwareRenderer(const QByteArray& rendererName)
+{
+    const QByteArray name = rendererName.trimmed().toLower();
+    return name.isEmpty() || name.startsWith("llvmpipe") || name.startsWith("softpipe") ||
+           name.contains("software rasterizer") || name.startsWith("swrast");
+}
+
+namespace
+{
+
+QByteArray openGLRendererName()
+{
+    QOpenGLContext context;
+    if (!context.create())
+        return QByteArray();
+    QOffscreenSurface surface;
+    surface.setFormat(context.format());
+    surface.create();
+    if (!surface.isValid() || !context.makeCurrent(&surface))
+        return QByteArray();
+    const auto* name = reinterpret_cast<const char*>(context.functions()->glGetString(GL_RENDERER));
+    const QByteArray result(name ? name : "");
+    context.doneCurrent();
+    return result;
+}
+
+} // namespace
+
+void chooseDrawing()
+{
+    if (qEnvironmentVariableIsSet("QT_QUICK_BACKEND") ||
+        qEnvironmentVariableIsSet("QSG_RHI_BACKEND"))
+        return;
+    if (isSoftwareRenderer(openGLRendererName()))
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
 }
 
 } // namespace WebEngineSetup

@@ -144,6 +144,8 @@ private Q_SLOTS:
     void chromiumFlags_data();
     void chromiumFlags();
     void prepareSetsEnvironment();
+    void softwareRenderer_data();
+    void softwareRenderer();
     void prepareFollowsSiteIsolation_data();
     void prepareFollowsSiteIsolation();
     void soundPlayerCanBeReplaced();
@@ -457,6 +459,29 @@ void TestHotKeys::chromiumFlags()
     QFETCH(bool, isolate);
     QFETCH(QByteArray, expected);
     QCOMPARE(WebEngineSetup::chromiumFlags(existing, root, isolate), expected);
+}
+
+void TestHotKeys::softwareRenderer_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<bool>("software");
+    QTest::newRow("llvmpipe") << QByteArray("llvmpipe (LLVM 15.0.6, 256 bits)") << true;
+    QTest::newRow("softpipe") << QByteArray("softpipe") << true;
+    QTest::newRow("classic rasterizer") << QByteArray("Mesa X11 Software Rasterizer") << true;
+    QTest::newRow("swrast") << QByteArray("swrast") << true;
+    QTest::newRow("no OpenGL") << QByteArray() << true;
+    QTest::newRow("Intel") << QByteArray("Mesa Intel(R) UHD Graphics 620 (KBL GT2)") << false;
+    QTest::newRow("AMD") << QByteArray("AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49)")
+                         << false;
+    QTest::newRow("NVIDIA") << QByteArray("NVIDIA GeForce GTX 1650/PCIe/SSE2") << false;
+    QTest::newRow("virtual GPU") << QByteArray("SVGA3D; build: RELEASE;  LLVM;") << false;
+}
+
+void TestHotKeys::softwareRenderer()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(bool, software);
+    QCOMPARE(WebEngineSetup::isSoftwareRenderer(name), software);
 }
 
 void TestHotKeys::prepareSetsEnvironment()
