@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Makes the README's screenshots in docs/ under a virtual X server: the main window after a search
 # in which some engines fail, and the find bar. The engines are the benchmark's local sites
-# (bench/search_bench.py) plus a few that fail; nothing leaves the machine.
+# (bench/search_bench.py) plus a few that fail; nothing leaves the machine. Then the main window
+# and the options dialog under a dark colour scheme, failing when the status memo's or the
+# options panel's text has less than 4.5:1 contrast in them. --dark-only makes only those two.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh

@@ -8,8 +8,27 @@
 namespace DesktopOpener
 {
 
+namespace
+{
+std::function<bool(const QUrl&)>& handler()
+{
+    static std::function<bool(const QUrl&)> h;
+    return h;
+}
+} // namespace
+
+void setHandler(std::function<bool(const QUrl&)> h)
+{
+    handler() = std::move(h);
+}
+
 void open(const QUrl& address, std::function<void()> failed)
 {
+    if (handler()) {
+        if (!handler()(address))
+            QTimer::singleShot(0, [failed] { failed(); });
+        return;
+    }
     const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
     if (opener.isEmpty()) {
         if (!QDesktopServices::openUrl(address))

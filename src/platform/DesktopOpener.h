@@ -10,4 +10,7 @@
 namespace DesktopOpener
 {
 void open(const QUrl& address, std::function<void()> failed);
+// Replaces the desktop with handler(address), which says whether the address was opened (an
+// empty function restores the desktop). For tests, which must not start the machine's browser.
+void setHandler(std::function<bool(const QUrl&)> handler);
 } // namespace DesktopOpener

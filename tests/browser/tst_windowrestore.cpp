@@ -53,13 +53,17 @@ QString findMainWindow(int timeoutMs)
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < timeoutMs) {
-        // The splash screen has the same title and its own fixed size (twice that at 2x).
+        // The splash screen has the same title and its own fixed size of 295 x 302, scaled.
         const QStringList ids =
             xdotoolOutput({"search", "--onlyvisible", "--name", "^Tavrilon 2000$"}).split('\n');
-        for (const QString& id : ids)
-            if (!id.isEmpty() && !geometryOf(id).endsWith(",295,302") &&
-                !geometryOf(id).endsWith(",590,604"))
+        for (const QString& id : ids) {
+            if (id.isEmpty())
+                continue;
+            const QStringList g = geometryOf(id).split(',');
+            const double scale = g.size() == 4 ? g[2].toInt() / 295.0 : 0;
+            if (scale > 0 && qAbs(g[3].toInt() - 302 * scale) > 2)
                 return id;
+        }
         QTest::qWait(100);
     }
     return QString();
@@ -258,6 +262,7 @@ void TestWindowRestore::wholeWindowOnTheScreen_data()
     // Two thirds of the 1280 x 1024 screen's area, in its proportions.
     QTest::newRow("first start") << "1" << QString() << QSize(1045, 836);
     // At 2x the design size (752 x 480) is larger than the screen (640 x 512).
+    QTest::newRow("first start at 1.5x") << "1.5" << QString() << QSize();
     QTest::newRow("first start at 2x") << "2" << QString() << QSize();
     QTest::newRow("stored on a screen that is gone") << "1"
                                                      << "3000,100,800,600" << QSize(800, 600);

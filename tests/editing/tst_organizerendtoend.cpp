@@ -46,6 +46,9 @@ void tst_OrganizerEndToEnd::addedEngineIsSearchedWithTheHotKey()
     const QString one = server.urlText("/one?q=+");
     m_env.writeProgramFile("engines.dat", catalogueFile({"THE WEB|General|one|" + one + "|F|T"}));
     WriteSetting("HideInTray", "false");
+    // The design size: the held keys repeat, each repeat starts the search again, and under the
+    // virtual X server's software drawing a larger window repaints too slowly to keep up.
+    WriteSetting("WindowGeometry", "40,40,752,480");
     QStringList messages;
     MessageBoxes::setSink([&messages](const QString& m) { messages << m; });
 

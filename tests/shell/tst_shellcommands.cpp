@@ -1,6 +1,7 @@
 #include "app/AppTestEnvironment.h"
 #include "app/TMainForm.h"
 #include "app/TavrilonApplication.h"
+#include "platform/DesktopOpener.h"
 #include "platform/MessageBoxes.h"
 #include "platform/ProgramFolder.h"
 #include "platform/WebEngineSetup.h"
@@ -18,7 +19,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QEnterEvent>
 #include <QLabel>
 #include <QMenuBar>
@@ -71,6 +71,11 @@ private:
     void withModal(QAction* action, const std::function<void(QWidget*)>& check);
 
     AppTestEnvironment m_env;
+    // The desktop's "open": every address the program hands over lands in m_opened.
+    const std::function<bool(const QUrl&)> m_desktop = [this](const QUrl& url) {
+        openUrl(url);
+        return true;
+    };
     TestHttpServer m_server;
     std::unique_ptr<TavrilonApplication> m_app;
     QStringList m_opened;
@@ -79,14 +84,12 @@ private:
 
 void TestShellCommands::initTestCase()
 {
-    for (const char* scheme : {"http", "https", "mailto", "file"})
-        QDesktopServices::setUrlHandler(scheme, this, "openUrl");
+    DesktopOpener::setHandler(m_desktop);
 }
 
 void TestShellCommands::cleanupTestCase()
 {
-    for (const char* scheme : {"http", "https", "mailto", "file"})
-        QDesktopServices::unsetUrlHandler(scheme);
+    DesktopOpener::setHandler({});
 }
 
 void TestShellCommands::init()
@@ -321,15 +324,13 @@ void TestShellCommands::outsideLinkNotOpened()
         script.close();
         QVERIFY(script.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner));
     }
-    // Only the stand-in, or no opener at all, and no handler that Qt could hand the address to.
+    // The real way to the desktop, which finds only the stand-in, or no opener at all.
     const QByteArray path = qgetenv("PATH");
     qputenv("PATH", bin.path().toUtf8());
-    for (const char* scheme : {"http", "https", "mailto", "file"})
-        QDesktopServices::unsetUrlHandler(scheme);
+    DesktopOpener::setHandler({});
     auto restore = qScopeGuard([this, path] {
         qputenv("PATH", path);
-        for (const char* scheme : {"http", "https", "mailto", "file"})
-            QDesktopServices::setUrlHandler(scheme, this, "openUrl");
+        DesktopOpener::setHandler(m_desktop);
     });
     MessageBoxes::setSink({});
 

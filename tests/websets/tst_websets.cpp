@@ -11,6 +11,7 @@
 #include "browser/RunAccounting.h"
 #include "browser/SlotPool.h"
 #include "browser/StatusDisplay.h"
+#include "platform/DesktopOpener.h"
 #include "platform/MessageBoxes.h"
 #include "platform/ProgramFolder.h"
 #include "platform/SoundPlayer.h"
@@ -27,7 +28,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QDir>
 #include <QHeaderView>
 #include <QLabel>
@@ -541,12 +541,11 @@ void TestWebSets::checkForUpdatesOpensTheMakersPage()
 {
     TMainForm* form = start();
     m_opened.clear();
-    QDesktopServices::setUrlHandler("https", this, "openUrl");
-    QDesktopServices::setUrlHandler("http", this, "openUrl");
-    auto restore = qScopeGuard([] {
-        QDesktopServices::unsetUrlHandler("https");
-        QDesktopServices::unsetUrlHandler("http");
+    DesktopOpener::setHandler([this](const QUrl& url) {
+        openUrl(url);
+        return true;
     });
+    auto restore = qScopeGuard([] { DesktopOpener::setHandler({}); });
     onModal<TSASForm>([&](TSASForm* organizer) {
         QVERIFY(organizer->FlatButton1()->isEnabled());
         organizer->FlatButton1()->click();
