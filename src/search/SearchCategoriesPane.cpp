@@ -238,7 +238,8 @@ void SearchCategoriesPane::connectHandlers()
     // The combo box has no signal before its list opens, and a double click on the tree counts
     // also outside the rows.
     m_combo->installEventFilter(this);
-    m_sites->viewport()->installEventFilter(this);
+    m_sitesViewport = m_sites->viewport();
+    m_sitesViewport->installEventFilter(this);
 }
 
 void SearchCategoriesPane::LoadEngineTree()
@@ -666,7 +667,7 @@ bool SearchCategoriesPane::eventFilter(QObject* watched, QEvent* event)
                 (alt && (key->key() == Qt::Key_Down || key->key() == Qt::Key_Up)))
                 ComboDropDown();
         }
-    } else if (watched == m_sites->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+    } else if (watched == m_sitesViewport && event->type() == QEvent::MouseButtonDblClick) {
         // QAction::trigger does nothing while the action is disabled.
         if (m_newSearch)
             m_newSearch->trigger();

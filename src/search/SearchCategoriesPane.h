@@ -119,6 +119,9 @@ private:
     void checkEnginesFile();
 
     QTreeWidget* m_sites;
+    // The tree's viewport, kept for the event filter: events still reach it while the tree is
+    // being destroyed, when the tree can no longer be asked for it.
+    QWidget* m_sitesViewport = nullptr;
     QLabel* m_panelStatus;
     QComboBox* m_combo;
     CurrentProfileHost& m_host;
