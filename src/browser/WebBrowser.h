@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QList>
 #include <QUrl>
 #include <QWidget>
 
+class QAction;
 class QWebEngineLoadingInfo;
 class QWebEngineView;
 
@@ -45,6 +47,12 @@ public:
     // Why the last finished navigation failed ("HTTP 404", "connection refused"), or empty when
     // its page loaded.
     QString failure() const { return m_failure; }
+    // The zoom of the page shown; 1 before the first page.
+    double zoomFactor() const;
+    void setZoomFactor(double factor);
+    // Entries the page's own menu (right click) shows below the engine's.
+    void setPageMenuActions(const QList<QAction*>& actions);
+
     // The view is created by prepare() or the first navigation; null before that.
     QWebEngineView* view() const { return m_view; }
 
@@ -55,8 +63,8 @@ Q_SIGNALS:
     // The address of the page shown or on its way changed.
     void addressChange(const QUrl& url);
     // The page asked to open a link in a new tab or window (its context menu, target=_blank,
-    // window.open).
-    void newWindowRequested(const QUrl& url);
+    // window.open); background when it asked for a tab behind the page (a middle click).
+    void newWindowRequested(const QUrl& url, bool background);
     void statusTextChange(const QString& text);
     void progressChange(int progress, int progressMax);
     // The title of the page shown changed.
@@ -64,6 +72,7 @@ Q_SIGNALS:
 
 private:
     void ensureView();
+    void showPageMenu(const QPoint& pos);
     void navigateTo(const QUrl& url);
     void onLoadStarted();
     void onLoadFinished(bool ok);
@@ -74,6 +83,7 @@ private:
     static QUrl urlFromAddress(const QString& address);
 
     QWebEngineView* m_view = nullptr;
+    QList<QAction*> m_pageMenuActions;
     // Between the engine's loadStarted and loadFinished.
     bool m_loading = false;
     // Stop() was called during a load: that load's failure is not a finished navigation.

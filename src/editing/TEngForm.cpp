@@ -1,4 +1,5 @@
 #include "editing/TEngForm.h"
+#include "platform/DialogKeys.h"
 
 #include "editing/EntryTextValidator.h"
 #include "editing/ExampleLine.h"
@@ -70,6 +71,7 @@ TEngForm::TEngForm(QWidget* parent) : QDialog(parent)
     connect(m_edit2, &QLineEdit::textChanged, this, &TEngForm::Edit2Change);
     connect(m_edit3, &QLineEdit::textChanged, this, &TEngForm::Edit2Change);
     Edit2Change();
+    DialogKeys::apply(this, m_bitBtn3);
 }
 
 void TEngForm::Edit2Change()
