@@ -163,9 +163,10 @@ void BrowserCommands::GoForwardExecute()
 }
 
 void BrowserCommands::openSinglePage(const QString& address, const QString& caption, bool showTitle,
-                                     bool background)
+                                     bool background, int intoSlot)
 {
-    const int slot = m_accounting.beginSinglePage(m_pool.activeSlot(), address);
+    const int slot =
+        m_accounting.beginSinglePage(intoSlot > 0 ? intoSlot : m_pool.activeSlot(), address);
     m_pool.OpenInSlot(address, caption);
     if (showTitle)
         m_pool.showTitleInTab(slot);
@@ -247,17 +248,15 @@ void BrowserCommands::ReopenClosedTabExecute()
     ClosedTabs& closed = m_pool.closedTabs();
     if (closed.isEmpty())
         return;
-    const ClosedTabs::Tab tab = closed.takeLast();
-    m_accounting.requestNewWindow(m_pool.visibleTabCount());
-    if (m_pool.visibleTabCount() >= SlotPool::SlotCount) {
-        // Kept for when a tab is free again.
-        closed.closed(tab);
-        m_accounting.beginSinglePage(m_pool.activeSlot(), tab.address);
+    // The tab comes back in the first free slot, never over a page still shown.
+    const int free = m_pool.firstHiddenSlot();
+    if (free == 0) {
         m_accounting.reportNoFreeSlot();
-    } else {
-        openSinglePage(tab.address, tab.caption, tab.showsTitle);
+        return;
     }
+    const ClosedTabs::Tab tab = closed.takeLast();
     m_accounting.endSinglePage();
+    openSinglePage(tab.address, tab.caption, tab.showsTitle, false, free);
 }
 
 void BrowserCommands::zoomPage(int direction)

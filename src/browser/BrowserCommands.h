@@ -83,9 +83,10 @@ private:
                         void (BrowserCommands::*handler)());
     // The slot whose browser the navigation commands act on, or 0 when no page is in front.
     int frontSlot() const;
-    // Opens the page in the chosen slot and brings that tab forward.
+    // Opens the page in the slot the single-page rule chooses (or intoSlot, when given, with no
+    // new-window request pending) and brings that tab forward unless background.
     void openSinglePage(const QString& address, const QString& caption, bool showTitle,
-                        bool background = false);
+                        bool background = false, int intoSlot = 0);
     // The last visible tab was closed: the run's remaining pages are given up.
     void allTabsClosed();
 

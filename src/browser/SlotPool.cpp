@@ -314,6 +314,15 @@ void SlotPool::closeTab(int slot)
         Q_EMIT allTabsClosed();
 }
 
+int SlotPool::firstHiddenSlot() const
+{
+    for (int slot = 1; slot <= SlotCount; ++slot) {
+        if (!isTabVisible(slot - 1))
+            return slot;
+    }
+    return 0;
+}
+
 QList<int> SlotPool::visibleSlots() const
 {
     QList<int> visible;

@@ -65,6 +65,8 @@ public:
     void closeTab(int slot);
     // The tabs closed one by one or by Close All since the program started, for reopening.
     ClosedTabs& closedTabs() { return m_closedTabs; }
+    // The first slot whose tab is hidden, or 0 when all 30 are in use.
+    int firstHiddenSlot() const;
     // The slots of the visible tabs, in tab order.
     QList<int> visibleSlots() const;
     // Ctrl+1 .. Ctrl+9: brings the Nth visible tab (9: the last) forward.

@@ -197,14 +197,18 @@ void WrappingTabBar::tabLayoutChange()
 void WrappingTabBar::placeTabButtons()
 {
     // QTabBar puts the close buttons on its own single row; they go on the wrapped tabs instead.
+    // Only what changed is touched: this runs on every paint.
     const QList<QRect> rects = layoutRows(width(), nullptr, nullptr);
     for (int index = 0; index < count(); ++index) {
         for (const ButtonPosition side : {LeftSide, RightSide}) {
             QWidget* button = tabButton(index, side);
             if (!button)
                 continue;
+            if (button->accessibleName().isEmpty())
+                button->setAccessibleName(QStringLiteral("Close Tab"));
             if (!isTabVisible(index)) {
-                button->hide();
+                if (!button->isHidden())
+                    button->hide();
                 continue;
             }
             QStyleOptionTab option;
@@ -214,9 +218,10 @@ void WrappingTabBar::placeTabButtons()
                 style()->subElementRect(side == RightSide ? QStyle::SE_TabBarTabRightButton
                                                           : QStyle::SE_TabBarTabLeftButton,
                                         &option, this);
-            button->setGeometry(place);
-            button->show();
-            button->raise();
+            if (button->geometry() != place)
+                button->setGeometry(place);
+            if (button->isHidden())
+                button->show();
         }
     }
 }

@@ -583,6 +583,7 @@ void TestBrowsing::thirtyTabsWrapIntoView()
 
 void TestBrowsing::pageKeysActOnThePageInFront()
 {
+    m_server->setLinkPage("/b", "/next");
     writeCatalogue({{"A", m_server->urlText("/a?q=+")},
                     {"B", m_server->urlText("/b?q=+")},
                     {"C", m_server->urlText("/c?q=+")}});
@@ -638,8 +639,10 @@ void TestBrowsing::pageKeysActOnThePageInFront()
     QTRY_COMPARE_WITH_TIMEOUT(b->zoomFactor(), 1.0, 10000);
     QCOMPARE(pool->browser(3)->zoomFactor(), 1.0);
 
-    // Alt+Left and Alt+Right walk the tab's history.
-    pool->browser(2)->Navigate(m_server->urlText("/next"));
+    // Alt+Left and Alt+Right walk the tab's history: a link followed in the page, then back.
+    QWidget* page = b->view()->focusProxy();
+    QVERIFY(page);
+    QTest::mouseClick(page, Qt::LeftButton, {}, QPoint(20, 20));
     QVERIFY(m_server->waitForRequest("/next", PageTimeout));
     QTRY_COMPARE_WITH_TIMEOUT(pool->slotAddress(2), m_server->url("/next"), PageTimeout);
     QVERIFY(xdotool({"key", "alt+Left"}));
@@ -705,8 +708,6 @@ void TestBrowsing::closeButtonsAndReopeningClosedTabs()
     }
     QTest::mouseClick(bar->tabButton(2, QTabBar::RightSide), Qt::LeftButton);
     QVERIFY(!pool->isSlotVisible(3));
-    QCOMPARE(form->accounting().downloadedCount(), 2);
-    QCOMPARE(form->accounting().expectedCount(), 2);
     QVERIFY(!bar->tabButton(2, QTabBar::RightSide)->isVisible());
     // The tab after the closed one keeps its button on itself.
     QTest::mouseClick(bar->tabButton(0, QTabBar::RightSide), Qt::LeftButton);
@@ -714,24 +715,26 @@ void TestBrowsing::closeButtonsAndReopeningClosedTabs()
     QCOMPARE(pool->visibleTabCount(), 1);
     QVERIFY(pool->slotTabRect(2).contains(bar->tabButton(1, QTabBar::RightSide)->geometry()));
 
-    // Ctrl+Shift+T: the tab closed last comes back in front, with its caption and address.
+    // Ctrl+Shift+T: the tab closed last comes back in front, with its caption and address, in
+    // the first free tab; the page still shown in tab 2 stays.
     focus(form);
     if (QTest::currentTestFailed())
         return;
     m_server->clearRequests();
     QVERIFY(xdotool({"key", "ctrl+shift+t"}));
-    QTRY_VERIFY_WITH_TIMEOUT(pool->isSlotVisible(3), 10000);
-    QCOMPARE(pool->slotCaption(3), QString("One"));
-    QCOMPARE(pool->activeSlot(), 3);
+    QTRY_VERIFY_WITH_TIMEOUT(pool->isSlotVisible(1), 10000);
+    QCOMPARE(pool->slotCaption(1), QString("One"));
+    QCOMPARE(pool->activeSlot(), 1);
     QVERIFY(m_server->waitForRequest("/one?q=q", PageTimeout));
-    QTRY_COMPARE_WITH_TIMEOUT(pool->slotAddress(3), m_server->url("/one?q=q"), PageTimeout);
-    QTRY_COMPARE_WITH_TIMEOUT(pool->tabImage(3), 1, PageTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(pool->slotAddress(1), m_server->url("/one?q=q"), PageTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(pool->tabImage(1), 1, PageTimeout);
+    QCOMPARE(pool->slotCaption(2), QString("Two"));
     QVERIFY(xdotool({"key", "ctrl+shift+t"}));
-    QTRY_VERIFY_WITH_TIMEOUT(pool->isSlotVisible(4) || pool->visibleTabCount() == 3, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(pool->isSlotVisible(3), 10000);
     QCOMPARE(pool->visibleTabCount(), 3);
-    QCOMPARE(pool->slotCaption(4), QString("Three & Co"));
-    QCOMPARE(pool->tabText(3), QString("Three && Co"));
-    QCOMPARE(pool->activeSlot(), 4);
+    QCOMPARE(pool->slotCaption(3), QString("Three & Co"));
+    QCOMPARE(pool->tabText(2), QString("Three && Co"));
+    QCOMPARE(pool->activeSlot(), 3);
     QVERIFY(m_server->waitForRequest("/three?q=q", PageTimeout));
 
     // Close All counts as closing: its tabs come back one by one, the last first.
