@@ -55,6 +55,7 @@
 #include <QTreeWidget>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <memory>
 
 namespace
@@ -531,6 +532,7 @@ void TMainForm::FormCreate()
         }
         m_combo->setEditText(m_currentProfile);
         // The window opens with the typing going to the "Search for" field.
+        m_focusFieldWhenActive = true;
         focusSearchField();
         sendLaunchPing();
     } catch (const AppError& e) {
@@ -644,8 +646,20 @@ void TMainForm::TrayClick()
 
 void TMainForm::bringToFront()
 {
+    m_focusFieldWhenActive = true;
     ShowExecute();
     focusSearchField();
+    // A window hidden and shown again may keep the keyboard in the display's eyes while the
+    // widgets count it as inactive (no focus news came between); it is made active for them too.
+    for (const int ms : {0, 250}) {
+        QTimer::singleShot(ms, this, [this] {
+            if (QApplication::focusWidget() || !windowHandle() || !windowHandle()->isActive())
+                return;
+            if (QApplication::activeWindow() != this)
+                QApplication::setActiveWindow(this);
+            focusSearchField();
+        });
+    }
 }
 
 void TMainForm::focusSearchField()
@@ -848,6 +862,12 @@ void TMainForm::closeEvent(QCloseEvent* event)
 void TMainForm::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
+    // The toolbar lays its widgets out again while the window comes up, which takes the focus
+    // from the field; it is given back once the window has the keyboard.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_focusFieldWhenActive) {
+        m_focusFieldWhenActive = false;
+        QTimer::singleShot(0, this, &TMainForm::focusSearchField);
+    }
     if (event->type() == QEvent::WindowStateChange && isMinimized() && m_minimizeToTray &&
         !g_terminating && trayAvailable())
         QTimer::singleShot(0, this, &TMainForm::HideExecute);

@@ -201,4 +201,6 @@ private:
     QString m_helpFile;
     bool m_minimizeToTray = true;
     bool m_missingTrayExplained = false;
+    // Shown by the user or at start: the field gets the focus when the window gets the keyboard.
+    bool m_focusFieldWhenActive = false;
 };

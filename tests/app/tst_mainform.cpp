@@ -533,6 +533,14 @@ QStringList shownEntries(const QMenu* menu)
     return texts;
 }
 
+// The widget that has the keyboard, for messages.
+QString focusName()
+{
+    QWidget* w = QApplication::focusWidget();
+    return w ? QStringLiteral("%1 %2").arg(w->metaObject()->className(), w->objectName())
+             : QStringLiteral("no focus widget");
+}
+
 // Opens the tray icon's menu with a right click on the icon, as the user does.
 QMenu* openTrayMenu(TMainForm* form)
 {
@@ -886,7 +894,7 @@ void TestMainForm::typingGoesToTheSearchField()
     form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(form));
     // The window opens with the field ready, not the engine tree.
-    QTRY_VERIFY_WITH_TIMEOUT(form->Edit1()->hasFocus(), 10000);
+    QTRY_VERIFY2_WITH_TIMEOUT(form->Edit1()->hasFocus(), qPrintable(focusName()), 10000);
 
     form->Edit1()->setText("old words");
     form->Sites()->setFocus();
@@ -907,7 +915,7 @@ void TestMainForm::showingTheWindowReadiesTheSearchField()
     // A click on the tray icon.
     form->TrayClick();
     QVERIFY(QTest::qWaitForWindowActive(form));
-    QTRY_VERIFY_WITH_TIMEOUT(form->Edit1()->hasFocus(), 10000);
+    QTRY_VERIFY2_WITH_TIMEOUT(form->Edit1()->hasFocus(), qPrintable(focusName()), 10000);
     QCOMPARE(form->Edit1()->selectedText(), QString("last query"));
 
     // "&Show Application" from the tray menu, after the focus went elsewhere and the window away.
@@ -917,7 +925,7 @@ void TestMainForm::showingTheWindowReadiesTheSearchField()
     QTRY_VERIFY(!form->isVisible());
     form->action("Show")->trigger();
     QVERIFY(QTest::qWaitForWindowActive(form));
-    QTRY_VERIFY_WITH_TIMEOUT(form->Edit1()->hasFocus(), 10000);
+    QTRY_VERIFY2_WITH_TIMEOUT(form->Edit1()->hasFocus(), qPrintable(focusName()), 10000);
     QCOMPARE(form->Edit1()->selectedText(), QString("last query"));
     QVERIFY(xdotool({"type", "--delay", "30", "fresh"}));
     QTRY_COMPARE_WITH_TIMEOUT(form->Edit1()->text(), QString("fresh"), 10000);
@@ -927,7 +935,10 @@ void TestMainForm::trayMenuOffersWhatPeopleReachFor()
 {
     TMainForm* form = start();
     QVERIFY(!form->isVisible());
-    QTRY_VERIFY_WITH_TIMEOUT(!form->Tray()->geometry().isEmpty(), 10000);
+    // The notification area has taken the icon in.
+    QTRY_VERIFY_WITH_TIMEOUT(!form->Tray()->geometry().isEmpty() &&
+                                 form->Tray()->geometry().topLeft() != QPoint(0, 0),
+                             10000);
     const QStringList hidden{"Search For Text From Clipboard",
                              "&New Search...",
                              "Open Web Page...",

@@ -464,6 +464,8 @@ void TestBrowsing::linksForNewTabsTakeTheNextFreeSlot()
     const QString blank = m_server->urlText("/target-blank");
     QTRY_VERIFY_WITH_TIMEOUT(pool->isSlotVisible(3), PageTimeout);
     QCOMPARE(pool->slotCaption(3), blank);
+    // The tab the page asked for comes to the front.
+    QCOMPARE(pool->activeSlot(), 3);
     QVERIFY(m_server->waitForRequest("/target-blank", PageTimeout));
     QCOMPARE(pool->browser(1)->currentUrl(), m_server->url("/links?q=q"));
     QCOMPARE(form->trayHint(), "Tavrilon-Opening " + blank);
@@ -495,6 +497,7 @@ void TestBrowsing::linksForNewTabsTakeTheNextFreeSlot()
     for (int index = 0; index < SlotPool::SlotCount; ++index)
         pool->setTabVisible(index, true);
     pool->activateSlot(1);
+    QTest::qWait(300);
     m_server->clearRequests();
     QTest::mouseClick(page, Qt::LeftButton, {}, QPoint(100, 75));
     QTRY_COMPARE_WITH_TIMEOUT(form->status()->statusText(1),
