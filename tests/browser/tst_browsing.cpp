@@ -499,7 +499,10 @@ void TestBrowsing::linksForNewTabsTakeTheNextFreeSlot()
     pool->activateSlot(1);
     QTest::qWait(300);
     m_server->clearRequests();
-    QTest::mouseClick(page, Qt::LeftButton, {}, QPoint(100, 75));
+    // Thirty tabs with their close buttons take rows of the page's height: the link is clicked
+    // near its top.
+    QVERIFY2(page->height() > 20, qPrintable(QString::number(page->height())));
+    QTest::mouseClick(page, Qt::LeftButton, {}, QPoint(100, 10));
     QTRY_COMPARE_WITH_TIMEOUT(form->status()->statusText(1),
                               QString("All 30 tabs are in use: close one to open the link."),
                               10000);
