@@ -87,7 +87,7 @@ void CommandRunner::run(TMainForm& form, const AppCommand& command)
         // On Wayland the window may come to the front only with the desktop's token.
         if (!command.activationToken().isEmpty() && DesktopShortcut::waylandSession())
             qputenv("XDG_ACTIVATION_TOKEN", command.activationToken().toUtf8());
-        form.ShowExecute();
+        form.bringToFront();
         break;
     case AppCommand::Kind::SearchClipboard:
         form.searchClipboardFromOutside(command.activationToken());

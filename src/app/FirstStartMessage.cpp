@@ -4,7 +4,8 @@
 
 const QString FirstStartMessage::Title = QStringLiteral("Tavrilon 2000");
 const QString FirstStartMessage::Text = QStringLiteral(
-    "Tavrilon 2000 is running here. Copy a text and press Ctrl+Shift+F12 to search it.");
+    "Tavrilon 2000 is running here. Copy a text and press Ctrl+Shift+F12 to search it. Click the "
+    "icon to open the window.");
 
 bool FirstStartMessage::due(bool startsInTray)
 {

@@ -68,6 +68,8 @@
 #include <QTreeWidget>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWindow>
+#include <memory>
 
 namespace
 {
@@ -196,7 +198,17 @@ void TMainForm::buildActions()
     connect(makeAction("Hide", QStringLiteral("&Hide In Tray")), &QAction::triggered, this,
             &TMainForm::HideExecute);
     connect(makeAction("Show", QStringLiteral("&Show Application")), &QAction::triggered, this,
-            &TMainForm::ShowExecute);
+            &TMainForm::bringToFront);
+    // The tray menu's way into hiding, there while the window is shown.
+    connect(makeAction("TrayHide", QStringLiteral("&Hide In Tray")), &QAction::triggered, this,
+            &TMainForm::HideExecute);
+    // Where the typing goes, as in browsers: Ctrl+L, Alt+D and F6 go to the "Search for" field.
+    QAction* focusSearch = makeAction("FocusSearchField", QStringLiteral("Search Field"));
+    focusSearch->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_L),
+                               QKeySequence(Qt::ALT | Qt::Key_D), QKeySequence(Qt::Key_F6)});
+    focusSearch->setShortcutContext(Qt::WindowShortcut);
+    connect(focusSearch, &QAction::triggered, this, &TMainForm::focusSearchField);
+    addAction(focusSearch);
     connect(makeAction("Exit", QStringLiteral("Exit")), &QAction::triggered, this,
             &TMainForm::ExitExecute);
     QAction* viewCategories =
@@ -259,6 +271,8 @@ void TMainForm::buildMenus()
     edit->addAction(m_commands->CopyPageAddress());
     edit->addAction(m_commands->FindInPage());
     edit->addAction(m_findInPages->action());
+    edit->addAction(m_commands->FindNext());
+    edit->addAction(m_commands->FindPrevious());
 
     QMenu* view = bar->addMenu(QStringLiteral("&View"));
     view->addAction(action("ViewSearchCategories"));
@@ -274,8 +288,14 @@ void TMainForm::buildMenus()
     act->addSeparator();
     act->addAction(action("AddSiteEngine"));
     act->addSeparator();
-    for (QAction* a : {m_commands->CloseTab(), m_commands->NextTab(), m_commands->PreviousTab()})
+    for (QAction* a : {m_commands->CloseTab(), m_commands->ReopenClosedTab(), m_commands->NextTab(),
+                       m_commands->PreviousTab()})
         act->addAction(a);
+    act->addSeparator();
+    for (QAction* a : {m_commands->ZoomIn(), m_commands->ZoomOut(), m_commands->ZoomReset()})
+        act->addAction(a);
+    act->addSeparator();
+    act->addAction(m_commands->OpenInDefaultBrowser());
     act->addSeparator();
     act->addAction(m_runDetails->action());
 
@@ -461,6 +481,8 @@ void TMainForm::buildTray()
     m_tray->setToolTip(QStringLiteral("tavrilon-Idle"));
     m_trayPopup = new QMenu(this);
     m_trayPopup->setObjectName(QStringLiteral("TrayPopup"));
+    // What people reach for from the tray first; its key is shown beside it.
+    m_trayPopup->addAction(action("SearchTheWeb"));
     m_trayPopup->addAction(action("NewSearch"));
     QAction* openPage = makeAction("TrayOpenWebPage", QStringLiteral("Open Web Page..."));
     connect(openPage, &QAction::triggered, m_commands->OpenWebPage(), &QAction::trigger);
@@ -471,9 +493,13 @@ void TMainForm::buildTray()
     m_trayPopup->addAction(m_commands->StopAll());
     m_trayPopup->addAction(m_commands->CloseAll());
     m_trayPopup->addSeparator();
+    m_trayPopup->addAction(action("Options"));
+    m_trayPopup->addAction(action("TrayHide"));
     m_trayPopup->addAction(action("Show"));
     m_trayPopup->addAction(action("CheckUpdate"));
     m_trayPopup->addAction(action("Exit"));
+    connect(m_trayPopup, &QMenu::aboutToShow, this, &TMainForm::updateTrayPopup);
+    updateTrayPopup();
     m_tray->setContextMenu(m_trayPopup);
     connect(m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
         if (r == QSystemTrayIcon::Trigger)
@@ -560,6 +586,9 @@ void TMainForm::FormCreate()
             m_splash->hide();
         }
         m_combo->setEditText(m_currentProfile);
+        // The window opens with the typing going to the "Search for" field.
+        m_focusFieldWhenActive = true;
+        focusSearchField();
         sendLaunchPing();
     } catch (const AppError& e) {
         MessageBoxes::showError(this, e.message());
@@ -732,7 +761,61 @@ void TMainForm::TrayClick()
     if (isVisible() && !isMinimized())
         HideExecute();
     else
-        ShowExecute();
+        bringToFront();
+}
+
+void TMainForm::bringToFront()
+{
+    m_focusFieldWhenActive = true;
+    ShowExecute();
+    focusSearchField();
+    // A window hidden and shown again may keep the keyboard in the display's eyes while the
+    // widgets count it as inactive (no focus news came between); it is made active for them too.
+    for (const int ms : {0, 250}) {
+        QTimer::singleShot(ms, this, [this] {
+            if (QApplication::focusWidget() || !windowHandle() || !windowHandle()->isActive())
+                return;
+            if (QApplication::activeWindow() != this)
+                QApplication::setActiveWindow(this);
+            focusSearchField();
+        });
+    }
+}
+
+void TMainForm::focusSearchField()
+{
+    if (m_quickSearchBar->isHidden())
+        return;
+    // The text is selected, so that typing replaces it.
+    m_edit1->setFocus(Qt::ShortcutFocusReason);
+    m_edit1->selectAll();
+}
+
+void TMainForm::updateTrayPopup()
+{
+    const bool shown = isVisible() && !isMinimized();
+    action("TrayHide")->setVisible(shown && trayAvailable());
+}
+
+void TMainForm::showFirstStartMessage(const QString& title, const QString& text)
+{
+    // The notification area takes the icon in a moment after it is shown; until then the icon
+    // lies at the screen's corner, and a message given then points there instead of at the icon.
+    // A tray that never tells where its icon is (a desktop's own notifications) gets the message
+    // after a short wait all the same.
+    auto* wait = new QTimer(this);
+    wait->setInterval(100);
+    auto tries = std::make_shared<int>(0);
+    connect(wait, &QTimer::timeout, this, [this, wait, tries, title, text] {
+        const QRect icon = m_tray->geometry();
+        const bool placed = !icon.isEmpty() && icon.topLeft() != QPoint(0, 0);
+        if (!placed && ++*tries < 30)
+            return;
+        wait->stop();
+        wait->deleteLater();
+        m_tray->showMessage(title, text, AppIcons::programIcon());
+    });
+    wait->start();
 }
 
 void TMainForm::HideExecute()
@@ -904,6 +987,12 @@ void TMainForm::closeEvent(QCloseEvent* event)
 void TMainForm::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
+    // The toolbar lays its widgets out again while the window comes up, which takes the focus
+    // from the field; it is given back once the window has the keyboard.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_focusFieldWhenActive) {
+        m_focusFieldWhenActive = false;
+        QTimer::singleShot(0, this, &TMainForm::focusSearchField);
+    }
     if (event->type() == QEvent::WindowStateChange && isMinimized() && m_minimizeToTray &&
         !g_terminating && trayAvailable())
         QTimer::singleShot(0, this, &TMainForm::HideExecute);

@@ -54,6 +54,13 @@ public:
     void TrayClick();
     void HideExecute();
     void ShowExecute();
+    // Show asked for by the user (tray, "&Show Application", a second start): the window comes
+    // to the front with the "Search for" field ready for typing.
+    void bringToFront();
+    // Ctrl+L, Alt+D, F6: the focus goes to the "Search for" field, its text selected.
+    void focusSearchField();
+    // The first-start message, given once the notification area has placed the icon.
+    void showFirstStartMessage(const QString& title, const QString& text);
     void ViewSearchCategoriesExecute();
     void ViewAddressBarExecute();
     // A global hot key arrived: searches the clipboard when F12, Ctrl and Shift are all down.
@@ -171,6 +178,8 @@ private:
     // message.
     void explainMissingHotKey();
     void trayLost();
+    // "&Hide In Tray" is in the tray menu while the window is shown.
+    void updateTrayPopup();
     void buildSearch();
     void buildWebSets();
 
@@ -212,4 +221,6 @@ private:
     QString m_helpFile;
     bool m_minimizeToTray = true;
     bool m_missingTrayExplained = false;
+    // Shown by the user or at start: the field gets the focus when the window gets the keyboard.
+    bool m_focusFieldWhenActive = false;
 };

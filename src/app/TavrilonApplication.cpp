@@ -11,7 +11,6 @@
 #include "platform/ProgramFolder.h"
 #include "platform/UnixSignals.h"
 #include "settings/SettingsStore.h"
-#include "shell/AppIcons.h"
 
 #include <QApplication>
 #include <QSessionManager>
@@ -73,8 +72,7 @@ bool TavrilonApplication::start()
         if (!inTray)
             m_mainForm->show();
         else if (FirstStartMessage::due(inTray)) {
-            m_mainForm->Tray()->showMessage(FirstStartMessage::Title, FirstStartMessage::Text,
-                                            AppIcons::programIcon());
+            m_mainForm->showFirstStartMessage(FirstStartMessage::Title, FirstStartMessage::Text);
             ErrorGuard::run(m_mainForm.get(), [] { FirstStartMessage::markShown(); });
         }
         // Once the window is up, the slots get ready for the first search while the user looks.

@@ -37,7 +37,18 @@ public:
     QAction* NextTab() const { return m_nextTab; }
     QAction* PreviousTab() const { return m_previousTab; }
     QAction* FindInPage() const { return m_findInPage; }
+    // F3 and Shift+F3.
+    QAction* FindNext() const { return m_findNext; }
+    QAction* FindPrevious() const { return m_findPrevious; }
     QAction* CopyPageAddress() const { return m_copyPageAddress; }
+    // Ctrl+Shift+T: the tab closed last comes back with its address and caption.
+    QAction* ReopenClosedTab() const { return m_reopenClosedTab; }
+    // Ctrl+Plus (also Ctrl+=), Ctrl+Minus, Ctrl+0 on the page in front.
+    QAction* ZoomIn() const { return m_zoomIn; }
+    QAction* ZoomOut() const { return m_zoomOut; }
+    QAction* ZoomReset() const { return m_zoomReset; }
+    // Hands the address of the page in front to the desktop's browser.
+    QAction* OpenInDefaultBrowser() const { return m_openInDefaultBrowser; }
     FindBar* findBar() const { return m_findBar; }
 
     // Stop, StopAll, CloseAll, GoBack, GoForward and Refresh together.
@@ -57,17 +68,25 @@ public:
     void openInNewTab(const QString& address);
     void StopAllExecute();
     void CloseAllExecute();
-    // Opens a link as a single page in the next free slot, as "in New Window" does; with every
-    // slot in use, says so in the status bar.
-    void openLinkInNewTab(const QUrl& url);
+    // Opens a link as a single page in the next free slot, as "in New Window" does, and brings it
+    // forward unless the page asked for a tab in the background; with every slot in use, says so
+    // in the status bar.
+    void openLinkInNewTab(const QUrl& url, bool background = false);
     void CopyPageAddressExecute();
+    void ReopenClosedTabExecute();
+    // Zooms the page in front one step in (1) or out (-1), or back to its own size (0).
+    void zoomPage(int direction);
+    void OpenInDefaultBrowserExecute();
 
 private:
     QAction* makeAction(const char* name, const QString& caption,
                         void (BrowserCommands::*handler)());
     // The slot whose browser the navigation commands act on, or 0 when no page is in front.
     int frontSlot() const;
-    void openSinglePage(const QString& address);
+    // Opens the page in the slot the single-page rule chooses (or intoSlot, when given, with no
+    // new-window request pending) and brings that tab forward unless background.
+    void openSinglePage(const QString& address, const QString& caption, bool showTitle,
+                        bool background = false, int intoSlot = 0);
     // The last visible tab was closed: the run's remaining pages are given up.
     void allTabsClosed();
 
@@ -89,5 +108,12 @@ private:
     QAction* m_previousTab;
     QAction* m_findInPage;
     QAction* m_copyPageAddress;
+    QAction* m_findNext;
+    QAction* m_findPrevious;
+    QAction* m_reopenClosedTab;
+    QAction* m_zoomIn;
+    QAction* m_zoomOut;
+    QAction* m_zoomReset;
+    QAction* m_openInDefaultBrowser;
     FindBar* m_findBar;
 };

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QStyle>
 #include <QTabBar>
 #include <QToolButton>
@@ -99,6 +100,7 @@ void FindBar::closeBar()
     m_page = nullptr;
     hide();
     m_count->clear();
+    markNoMatch(false);
     if (const int slot = m_pool.activeSlot())
         m_pool.browser(slot)->setFocus(Qt::OtherFocusReason);
 }
@@ -111,6 +113,37 @@ void FindBar::findNext()
 void FindBar::findPrevious()
 {
     find(true);
+}
+
+void FindBar::findAgain(bool backward)
+{
+    // F3 with nothing to find yet asks for the text first, as browsers do.
+    if (isHidden() || m_edit->text().isEmpty() || m_page != frontPage()) {
+        open();
+        return;
+    }
+    find(backward);
+}
+
+bool FindBar::showsNoMatch() const
+{
+    return m_noMatch;
+}
+
+void FindBar::markNoMatch(bool noMatch)
+{
+    if (noMatch == m_noMatch)
+        return;
+    m_noMatch = noMatch;
+    if (!noMatch) {
+        m_edit->setPalette(QPalette());
+        return;
+    }
+    // Dark text on a light red reads well under light and dark colour schemes alike.
+    QPalette palette = m_edit->palette();
+    palette.setColor(QPalette::Base, NoMatchBackground);
+    palette.setColor(QPalette::Text, Qt::black);
+    m_edit->setPalette(palette);
 }
 
 QString FindBar::countText() const
@@ -127,6 +160,7 @@ void FindBar::find(bool backward)
     if (text.isEmpty()) {
         m_page->findText(QString());
         m_count->clear();
+        markNoMatch(false);
         Q_EMIT countChanged();
         return;
     }
@@ -140,6 +174,7 @@ void FindBar::find(bool backward)
                                                     : QStringLiteral("%1 of %2")
                                                           .arg(result.activeMatch())
                                                           .arg(result.numberOfMatches()));
+                         self->markNoMatch(result.numberOfMatches() == 0);
                          Q_EMIT self->countChanged();
                      });
 }
@@ -180,6 +215,15 @@ bool FindBar::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == &m_pool && event->type() == QEvent::Resize && isVisible())
         place();
+    // Escape and Enter belong to the bar while its field has the focus, not to the window's keys
+    // (Escape also stops the page).
+    if (watched == m_edit && event->type() == QEvent::ShortcutOverride) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+            event->accept();
+            return false;
+        }
+    }
     if (watched == m_edit && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {

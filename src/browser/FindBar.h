@@ -2,6 +2,7 @@
 
 #include <QFrame>
 #include <QPointer>
+#include <QRgb>
 
 class QLabel;
 class QLineEdit;
@@ -25,6 +26,12 @@ public:
     void closeBar();
     void findNext();
     void findPrevious();
+    // F3 (forward) and Shift+F3 (backward): the next or previous match of the text in the bar;
+    // opens the bar when it is closed, empty or was opened for another page.
+    void findAgain(bool backward);
+    // The field is marked red: the text has no match in the page.
+    bool showsNoMatch() const;
+    static constexpr QRgb NoMatchBackground = 0xffff6666;
 
     QLineEdit* edit() const { return m_edit; }
     QString countText() const;
@@ -38,6 +45,7 @@ protected:
 
 private:
     void find(bool backward);
+    void markNoMatch(bool noMatch);
     void place();
     void frontPageChanged();
     QWebEnginePage* frontPage() const;
@@ -51,4 +59,5 @@ private:
     QPointer<QWebEnginePage> m_page;
     // Answers of searches overtaken by a newer one are dropped.
     int m_generation = 0;
+    bool m_noMatch = false;
 };

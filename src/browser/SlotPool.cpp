@@ -1,6 +1,7 @@
 #include "browser/SlotPool.h"
 
 #include "browser/PageFailure.h"
+#include "browser/PageKeys.h"
 #include "browser/RunAccounting.h"
 #include "browser/WebBrowser.h"
 #include "browser/WrappingTabBar.h"
@@ -57,6 +58,11 @@ SlotPool::SlotPool(RunAccounting& accounting, QWidget* parent)
     setDocumentMode(true);
     setUsesScrollButtons(false);
     setElideMode(Qt::ElideNone);
+    // A close button on each tab; right and middle clicks close tabs too.
+    setTabsClosable(true);
+    connect(this, &QTabWidget::tabCloseRequested, this, [this](int index) {
+        ErrorGuard::run(window(), [this, index] { closeTab(index + 1); });
+    });
     m_imageIndex.fill(-1);
     for (int index = 0; index < 3; ++index)
         m_images[index] = drawTabImage(index);
@@ -289,6 +295,8 @@ QRect SlotPool::slotTabRect(int slot) const
 void SlotPool::CloseAll()
 {
     try {
+        for (const int slot : visibleSlots())
+            rememberClosed(slot);
         hide();
         hideAllTabs();
     } catch (...) {
@@ -309,6 +317,54 @@ void SlotPool::PageControl1MouseUp(Qt::MouseButton button, const QPoint& pos)
     }
     if (visibleTabCount() == 0)
         Q_EMIT allTabsClosed();
+}
+
+void SlotPool::closeTab(int slot)
+{
+    if (!isSlotVisible(slot))
+        return;
+    closeSlot(slot);
+    if (visibleTabCount() == 0)
+        Q_EMIT allTabsClosed();
+}
+
+int SlotPool::firstHiddenSlot() const
+{
+    for (int slot = 1; slot <= SlotCount; ++slot) {
+        if (!isTabVisible(slot - 1))
+            return slot;
+    }
+    return 0;
+}
+
+QList<int> SlotPool::visibleSlots() const
+{
+    QList<int> visible;
+    for (int slot = 1; slot <= SlotCount; ++slot) {
+        if (isTabVisible(slot - 1))
+            visible << slot;
+    }
+    return visible;
+}
+
+void SlotPool::showTabNumber(int digit)
+{
+    if (isHidden())
+        return;
+    if (const int slot = PageKeys::slotForDigit(visibleSlots(), digit))
+        activateSlot(slot);
+}
+
+void SlotPool::setPageMenuActions(const QList<QAction*>& actions)
+{
+    for (int slot = 1; slot <= SlotCount; ++slot)
+        browser(slot)->setPageMenuActions(actions);
+}
+
+void SlotPool::rememberClosed(int slot)
+{
+    m_closedTabs.closed(
+        {slotAddress(slot).toString(), m_captions[slot - 1], m_showsTitle[slot - 1]});
 }
 
 void SlotPool::closeCurrentTab()
@@ -337,6 +393,7 @@ void SlotPool::showNeighbourTab(int step)
 
 void SlotPool::closeSlot(int slot)
 {
+    rememberClosed(slot);
     setTabVisible(slot - 1, false);
     m_timeouts[slot - 1]->stop();
     // The page leaves the run before its browser is stopped, so a stop that reports a finished

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "browser/ClosedTabs.h"
 #include "browser/RunAccounting.h"
 
 #include <QIcon>
@@ -7,6 +8,7 @@
 #include <array>
 #include <functional>
 
+class QAction;
 class QTimer;
 class WebBrowser;
 class WrappingTabBar;
@@ -61,6 +63,18 @@ public:
     void PageControl1MouseUp(Qt::MouseButton button, const QPoint& pos);
     // Closes the tab in front as a right click on it would; nothing when no tab is in front.
     void closeCurrentTab();
+    // Closes the slot's tab as a right click on it would (its close button).
+    void closeTab(int slot);
+    // The tabs closed one by one or by Close All since the program started, for reopening.
+    ClosedTabs& closedTabs() { return m_closedTabs; }
+    // The first slot whose tab is hidden, or 0 when all 30 are in use.
+    int firstHiddenSlot() const;
+    // The slots of the visible tabs, in tab order.
+    QList<int> visibleSlots() const;
+    // Ctrl+1 .. Ctrl+9: brings the Nth visible tab (9: the last) forward.
+    void showTabNumber(int digit);
+    // Entries every page's own menu shows below the browser engine's.
+    void setPageMenuActions(const QList<QAction*>& actions);
     // Brings the next (step 1) or previous (step -1) visible tab forward, round the ends.
     void showNeighbourTab(int step);
     // The address of the page in the slot (shown or on its way); empty before its first page.
@@ -82,7 +96,7 @@ Q_SIGNALS:
     // A mouse release found no visible tab: the run's remaining pages are abandoned.
     void allTabsClosed();
     // A page asked for a link to be opened in a new tab or window.
-    void linkToNewTab(const QUrl& url);
+    void linkToNewTab(const QUrl& url, bool background);
 
 protected:
     // Hands the address to the slot's browser; a seam for tests that need a failing navigation.
@@ -94,6 +108,7 @@ private:
     void openSlot(const QString& address, const QByteArray* form, const QString& caption);
     void WNavigateComplete(int slot);
     void closeSlot(int slot);
+    void rememberClosed(int slot);
     void prepareFrom(int slot);
     // A page that has not arrived in the time "PageTimeout" allows is stopped as timed out.
     void startTimeout(int slot);
@@ -113,4 +128,5 @@ private:
     std::array<QString, SlotCount> m_stopReason;
     std::array<bool, SlotCount> m_showsTitle{};
     std::function<void(const QString&)> m_reportError;
+    ClosedTabs m_closedTabs;
 };

@@ -1,4 +1,5 @@
 #include "browser/TFileForm.h"
+#include "platform/DialogKeys.h"
 
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -50,6 +51,7 @@ TFileForm::TFileForm(QWidget* parent) : QDialog(parent)
     connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_browse, &QToolButton::clicked, this, &TFileForm::FlatSpeedButton1Click);
+    DialogKeys::apply(this, m_ok);
 }
 
 void TFileForm::FlatSpeedButton1Click()

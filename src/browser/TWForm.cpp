@@ -1,4 +1,5 @@
 #include "browser/TWForm.h"
+#include "platform/DialogKeys.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -23,9 +24,6 @@ TWForm::TWForm(QWidget* parent) : QDialog(parent)
     m_ok->setObjectName(QStringLiteral("OkButton"));
     m_cancel = new QPushButton(QStringLiteral("&Cancel"), this);
     m_cancel->setObjectName(QStringLiteral("CancelButton"));
-    // Enter is taken by Edit1KeyDown alone, so no button may press itself on it as well.
-    m_ok->setAutoDefault(false);
-    m_cancel->setAutoDefault(false);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -40,6 +38,9 @@ TWForm::TWForm(QWidget* parent) : QDialog(parent)
     connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_edit1, &QLineEdit::returnPressed, this, &TWForm::Edit1KeyDown);
+    // Enter in Edit1 presses "&Ok" once (Edit1KeyDown): the dialog is gone before its default
+    // button could be pressed as well.
+    DialogKeys::apply(this, m_ok);
     m_edit1->setFocus();
 }
 

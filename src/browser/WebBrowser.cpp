@@ -3,6 +3,7 @@
 #include "browser/BrowserAddress.h"
 #include "browser/PageFailure.h"
 
+#include <QMenu>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWebEngineHistory>
@@ -61,8 +62,41 @@ void WebBrowser::ensureView()
     // Left unanswered, the request opens nothing: the program decides where the link goes.
     connect(page, &QWebEnginePage::newWindowRequested, this,
             [this](QWebEngineNewWindowRequest& request) {
-                Q_EMIT newWindowRequested(request.requestedUrl());
+                // A middle click or Ctrl+click asks for a tab behind the page, as in browsers.
+                Q_EMIT newWindowRequested(request.requestedUrl(),
+                                          request.destination() ==
+                                              QWebEngineNewWindowRequest::InNewBackgroundTab);
             });
+    // The engine's own page menu, with the program's entries below it.
+    m_view->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_view, &QWidget::customContextMenuRequested, this, &WebBrowser::showPageMenu);
+}
+
+void WebBrowser::setPageMenuActions(const QList<QAction*>& actions)
+{
+    m_pageMenuActions = actions;
+}
+
+void WebBrowser::showPageMenu(const QPoint& pos)
+{
+    QMenu* menu = m_view->createStandardContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    if (!m_pageMenuActions.isEmpty()) {
+        menu->addSeparator();
+        menu->addActions(m_pageMenuActions);
+    }
+    menu->popup(m_view->mapToGlobal(pos));
+}
+
+double WebBrowser::zoomFactor() const
+{
+    return m_view ? m_view->zoomFactor() : 1.0;
+}
+
+void WebBrowser::setZoomFactor(double factor)
+{
+    if (m_view)
+        m_view->setZoomFactor(factor);
 }
 
 QUrl WebBrowser::urlFromAddress(const QString& address)

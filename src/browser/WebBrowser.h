@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QList>
 #include <QUrl>
 #include <QWidget>
 #include <functional>
 
+class QAction;
 class QWebEngineLoadingInfo;
 class QWebEngineView;
 
@@ -56,6 +58,11 @@ public:
     // and hands over the text, or the empty text and why it failed.
     void fetchText(const QUrl& url,
                    std::function<void(const QByteArray& text, const QString& failure)> done);
+    // The zoom of the page shown; 1 before the first page.
+    double zoomFactor() const;
+    void setZoomFactor(double factor);
+    // Entries the page's own menu (right click) shows below the engine's.
+    void setPageMenuActions(const QList<QAction*>& actions);
 
     // The view is created by prepare() or the first navigation; null before that.
     QWebEngineView* view() const { return m_view; }
@@ -67,8 +74,8 @@ Q_SIGNALS:
     // The address of the page shown or on its way changed.
     void addressChange(const QUrl& url);
     // The page asked to open a link in a new tab or window (its context menu, target=_blank,
-    // window.open).
-    void newWindowRequested(const QUrl& url);
+    // window.open); background when it asked for a tab behind the page (a middle click).
+    void newWindowRequested(const QUrl& url, bool background);
     void statusTextChange(const QString& text);
     void progressChange(int progress, int progressMax);
     // The title of the page shown changed.
@@ -81,6 +88,7 @@ private:
     void findOpenSearch();
     void setOpenSearchUrl(const QUrl& url);
     void pollFetch(int id, int round, std::function<void(const QByteArray&, const QString&)> done);
+    void showPageMenu(const QPoint& pos);
     void navigateTo(const QUrl& url);
     void navigateTo(const QUrl& url, const QByteArray* form);
     void onLoadStarted();
@@ -92,6 +100,7 @@ private:
     static QUrl urlFromAddress(const QString& address);
 
     QWebEngineView* m_view = nullptr;
+    QList<QAction*> m_pageMenuActions;
     // Between the engine's loadStarted and loadFinished.
     bool m_loading = false;
     // Stop() was called during a load: that load's failure is not a finished navigation.

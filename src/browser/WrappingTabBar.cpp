@@ -121,6 +121,8 @@ bool WrappingTabBar::event(QEvent* event)
 
 void WrappingTabBar::paintEvent(QPaintEvent*)
 {
+    // QTabBar moves the buttons back to its own row whenever it lays itself out.
+    placeTabButtons();
     QStylePainter painter(this);
     const QList<QRect> rects = layoutRows(width(), nullptr, nullptr);
     const QPoint mouse = mapFromGlobal(QCursor::pos());
@@ -180,12 +182,46 @@ void WrappingTabBar::mouseReleaseEvent(QMouseEvent* event)
 void WrappingTabBar::resizeEvent(QResizeEvent* event)
 {
     QTabBar::resizeEvent(event);
+    placeTabButtons();
     update();
 }
 
 void WrappingTabBar::tabLayoutChange()
 {
     QTabBar::tabLayoutChange();
+    placeTabButtons();
     updateGeometry();
     update();
+}
+
+void WrappingTabBar::placeTabButtons()
+{
+    // QTabBar puts the close buttons on its own single row; they go on the wrapped tabs instead.
+    // Only what changed is touched: this runs on every paint.
+    const QList<QRect> rects = layoutRows(width(), nullptr, nullptr);
+    for (int index = 0; index < count(); ++index) {
+        for (const ButtonPosition side : {LeftSide, RightSide}) {
+            QWidget* button = tabButton(index, side);
+            if (!button)
+                continue;
+            if (button->accessibleName().isEmpty())
+                button->setAccessibleName(QStringLiteral("Close Tab"));
+            if (!isTabVisible(index)) {
+                if (!button->isHidden())
+                    button->hide();
+                continue;
+            }
+            QStyleOptionTab option;
+            initStyleOption(&option, index);
+            option.rect = rects[index];
+            const QRect place =
+                style()->subElementRect(side == RightSide ? QStyle::SE_TabBarTabRightButton
+                                                          : QStyle::SE_TabBarTabLeftButton,
+                                        &option, this);
+            if (button->geometry() != place)
+                button->setGeometry(place);
+            if (button->isHidden())
+                button->show();
+        }
+    }
 }

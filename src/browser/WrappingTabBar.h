@@ -40,4 +40,5 @@ private:
     int rowWidth() const;
     // Places the tabs in rows for the width; returns the rectangles by index and the height.
     QList<QRect> layoutRows(int width, int* height, int* rows) const;
+    void placeTabButtons();
 };

@@ -1,4 +1,5 @@
 #include "editing/TEngForm.h"
+#include "platform/DialogKeys.h"
 
 #include "editing/EntryTextValidator.h"
 #include "editing/ExampleLine.h"
@@ -73,6 +74,7 @@ TEngForm::TEngForm(QWidget* parent) : QDialog(parent)
     connect(m_edit2, &QLineEdit::textChanged, this, &TEngForm::Edit2Change);
     connect(m_edit3, &QLineEdit::textChanged, this, &TEngForm::Edit2Change);
     Edit2Change();
+    DialogKeys::apply(this, m_bitBtn3);
 }
 
 void TEngForm::showPlacement(const QStringList& profiles, const QString& profile,

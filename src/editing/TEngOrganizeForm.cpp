@@ -1,4 +1,5 @@
 #include "editing/TEngOrganizeForm.h"
+#include "platform/DialogKeys.h"
 
 #include "catalogue/Collation.h"
 #include "catalogue/DataModule.h"
@@ -76,6 +77,7 @@ TEngOrganizeForm::TEngOrganizeForm(TDM& dm, QWidget* parent) : QDialog(parent), 
     buildControls();
     buildPopup();
     FormCreate();
+    DialogKeys::apply(this, m_bitBtn3);
 }
 
 void TEngOrganizeForm::buildControls()

@@ -1,4 +1,5 @@
 #include "editing/TEnginesForm.h"
+#include "platform/DialogKeys.h"
 
 #include "editing/EntryTextValidator.h"
 #include "editing/TEngForm.h"
@@ -108,6 +109,7 @@ TEnginesForm::TEnginesForm(QWidget* owner, std::function<void()> applyB,
 
     fillList(-1);
     ListChange();
+    DialogKeys::apply(this, m_bitBtn3);
 }
 
 void TEnginesForm::fillList(int selected)

@@ -240,6 +240,8 @@ void SearchCategoriesPane::connectHandlers()
     m_combo->installEventFilter(this);
     m_sitesViewport = m_sites->viewport();
     m_sitesViewport->installEventFilter(this);
+    // Enter on a row does what a click on it does; Shift+F10 opens the menu as the Menu key does.
+    m_sites->installEventFilter(this);
 }
 
 void SearchCategoriesPane::LoadEngineTree()
@@ -666,6 +668,23 @@ bool SearchCategoriesPane::eventFilter(QObject* watched, QEvent* event)
             if (key->key() == Qt::Key_F4 ||
                 (alt && (key->key() == Qt::Key_Down || key->key() == Qt::Key_Up)))
                 ComboDropDown();
+        }
+    } else if (watched == m_sites && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            modifiers == Qt::NoModifier) {
+            if (QTreeWidgetItem* row = m_sites->currentItem()) {
+                m_sites->setCurrentItem(row);
+                reportErrors([this] { SitesClick(); });
+            }
+            return true;
+        }
+        if (key->key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier) {
+            QTreeWidgetItem* row = m_sites->currentItem();
+            const QRect rect = row ? m_sites->visualItemRect(row) : QRect();
+            SitesPopupRequested(rect.isValid() ? rect.center() : QPoint(0, 0));
+            return true;
         }
     } else if (watched == m_sitesViewport && event->type() == QEvent::MouseButtonDblClick) {
         // QAction::trigger does nothing while the action is disabled.

@@ -1,5 +1,6 @@
 #include "search/TSearchForm.h"
 
+#include "platform/DialogKeys.h"
 #include "settings/SettingsStore.h"
 #include "shell/AppIcons.h"
 
@@ -90,6 +91,7 @@ TSearchForm::TSearchForm(QWidget* parent, std::function<void(const QString&)> on
     });
     FormCreate();
     m_edit1->setFocus();
+    DialogKeys::apply(this, findChild<QPushButton*>(QStringLiteral("SearchButton")));
 }
 
 void TSearchForm::FormCreate()

@@ -1,4 +1,5 @@
 #include "settings/TOptionsForm.h"
+#include "platform/DialogKeys.h"
 
 #include "browser/RunAccounting.h"
 #include "platform/AppError.h"
@@ -56,6 +57,7 @@ TOptionsForm::TOptionsForm(QWidget* parent, const QStringList& sets)
 
     setFixedSize(634, 349);
     FormCreate();
+    DialogKeys::apply(this, BitBtn3());
 }
 
 QCheckBox* TOptionsForm::makeBox(const char* objectName, const QString& caption, bool ticked,

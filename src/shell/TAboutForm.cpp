@@ -1,4 +1,5 @@
 #include "shell/TAboutForm.h"
+#include "platform/DialogKeys.h"
 
 #include "platform/SchemeColours.h"
 #include "shell/AppIcons.h"
@@ -111,6 +112,7 @@ TAboutForm::TAboutForm(QWidget* parent) : QDialog(parent)
     m_label5->installEventFilter(this);
 
     setFixedSize(sizeHint().expandedTo(QSize(420, 300)));
+    DialogKeys::apply(this, m_close);
 }
 
 QString TAboutForm::description()

@@ -1,4 +1,5 @@
 #include "websets/TSASForm.h"
+#include "platform/DialogKeys.h"
 
 #include "platform/AppError.h"
 #include "platform/MessageBoxes.h"
@@ -107,6 +108,7 @@ TSASForm::TSASForm(QWidget* owner, std::function<void(const QString&)> launchWeb
     m_organizer.FormCreate();
     showState();
     setFixedSize(sizeHint());
+    DialogKeys::apply(this, m_bitBtn3);
 }
 
 void TSASForm::showState()

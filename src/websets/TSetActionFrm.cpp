@@ -1,7 +1,8 @@
 #include "websets/TSetActionFrm.h"
+#include "platform/DialogKeys.h"
 
-#include "platform/MessageBoxes.h"
 #include "editing/EntryTextValidator.h"
+#include "platform/MessageBoxes.h"
 #include "websets/RowListModel.h"
 #include "websets/RowListView.h"
 #include "websets/TSiteForm.h"
@@ -98,6 +99,7 @@ TSetActionFrm::TSetActionFrm(QWidget* owner, std::function<void()> applyChanged,
     }
     m_edit1->setAccessibleName(m_label1->text());
     setFixedSize(sizeHint());
+    DialogKeys::apply(this, m_bitBtn3);
 }
 
 TSetActionFrm::~TSetActionFrm() = default;

@@ -1,4 +1,5 @@
 #include "websets/TSiteForm.h"
+#include "platform/DialogKeys.h"
 
 #include "editing/EntryTextValidator.h"
 
@@ -42,4 +43,5 @@ TSiteForm::TSiteForm(QWidget* parent) : QDialog(parent)
     outer->addLayout(form);
     outer->addLayout(buttons);
     setFixedSize(sizeHint());
+    DialogKeys::apply(this, m_bitBtn3);
 }

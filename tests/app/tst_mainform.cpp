@@ -25,6 +25,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -189,6 +190,10 @@ private Q_SLOTS:
     void windowShortcutWhenAnotherProgramHoldsTheKey();
     void onlyTheSearchKeyIsTakenFromOtherPrograms_data();
     void onlyTheSearchKeyIsTakenFromOtherPrograms();
+    void typingGoesToTheSearchField_data();
+    void typingGoesToTheSearchField();
+    void showingTheWindowReadiesTheSearchField();
+    void trayMenuOffersWhatPeopleReachFor();
 
 private:
     // Starts the program in the current program folder.
@@ -510,6 +515,49 @@ QStringList trayMessageShown()
     return texts;
 }
 
+// Where the tray message is shown now, or an empty rectangle.
+QRect trayMessageGeometry()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && qstrcmp(w->metaObject()->className(), "QBalloonTip") == 0)
+            return w->frameGeometry();
+    return QRect();
+}
+
+// The entries of a menu as it shows them: visible ones only, "-" for a separator.
+QStringList shownEntries(const QMenu* menu)
+{
+    QStringList texts;
+    for (const QAction* a : menu->actions())
+        if (a->isVisible())
+            texts << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    return texts;
+}
+
+// The widget that has the keyboard, for messages.
+QString focusName()
+{
+    QWidget* w = QApplication::focusWidget();
+    return w ? QStringLiteral("%1 %2").arg(w->metaObject()->className(), w->objectName())
+             : QStringLiteral("no focus widget");
+}
+
+// Opens the tray icon's menu with a right click on the icon, as the user does.
+QMenu* openTrayMenu(TMainForm* form)
+{
+    const QPoint at = form->Tray()->geometry().center();
+    xdotool({"mousemove", "--sync", QString::number(at.x()), QString::number(at.y())});
+    xdotool({"click", "3"});
+    QMenu* menu = nullptr;
+    const bool opened = QTest::qWaitFor(
+        [&] {
+            menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            return menu != nullptr;
+        },
+        10000);
+    return opened ? menu : nullptr;
+}
+
 } // namespace
 
 void TestMainForm::firstStartInTheTraySaysWhereItWent_data()
@@ -541,7 +589,20 @@ void TestMainForm::firstStartInTheTraySaysWhereItWent()
         QTRY_VERIFY_WITH_TIMEOUT(!trayMessageShown().isEmpty(), 10000);
         QCOMPARE(trayMessageShown(),
                  QStringList({"Tavrilon 2000", "Tavrilon 2000 is running here. Copy a text and "
-                                               "press Ctrl+Shift+F12 to search it."}));
+                                               "press Ctrl+Shift+F12 to search it. Click the icon "
+                                               "to open the window."}));
+        // It points at the icon, not at a corner of the screen.
+        const QRect icon = m_app->mainForm()->Tray()->geometry();
+        QVERIFY(!icon.isEmpty());
+        const QRect balloon = trayMessageGeometry();
+        QVERIFY2(balloon.adjusted(-40, -40, 40, 40).contains(icon.center()),
+                 qPrintable(QStringLiteral("balloon %1,%2 %3x%4, icon at %5,%6")
+                                .arg(balloon.x())
+                                .arg(balloon.y())
+                                .arg(balloon.width())
+                                .arg(balloon.height())
+                                .arg(icon.center().x())
+                                .arg(icon.center().y())));
         QCOMPARE(ReadSetting("FirstStartMessageShown"), QString("true"));
 
         // The next start in the tray says nothing.
@@ -816,6 +877,109 @@ void TestMainForm::onlyTheSearchKeyIsTakenFromOtherPrograms()
     QVERIFY(xdotool({"key", "ctrl+shift+F12"}));
     QVERIFY(server.waitForRequest("/one?q=held%20key", 30000));
     QCOMPARE(m_messages, QStringList());
+}
+
+void TestMainForm::typingGoesToTheSearchField_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::newRow("Ctrl+L") << "ctrl+l";
+    QTest::newRow("Alt+D") << "alt+d";
+    QTest::newRow("F6") << "F6";
+}
+
+void TestMainForm::typingGoesToTheSearchField()
+{
+    QFETCH(QString, key);
+    WriteSetting("HideInTray", "false");
+    TMainForm* form = start();
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form));
+    // The window opens with the field ready, not the engine tree.
+    QTRY_VERIFY2_WITH_TIMEOUT(form->Edit1()->hasFocus(), qPrintable(focusName()), 10000);
+
+    form->Edit1()->setText("old words");
+    form->Sites()->setFocus();
+    QTRY_VERIFY(form->Sites()->hasFocus());
+    QVERIFY(xdotool({"key", key}));
+    QTRY_VERIFY_WITH_TIMEOUT(form->Edit1()->hasFocus(), 10000);
+    QCOMPARE(form->Edit1()->selectedText(), QString("old words"));
+    // Typing replaces the text.
+    QVERIFY(xdotool({"type", "--delay", "30", "new"}));
+    QTRY_COMPARE_WITH_TIMEOUT(form->Edit1()->text(), QString("new"), 10000);
+}
+
+void TestMainForm::showingTheWindowReadiesTheSearchField()
+{
+    TMainForm* form = start();
+    QVERIFY(!form->isVisible());
+    form->Edit1()->setText("last query");
+    // A click on the tray icon.
+    form->TrayClick();
+    QVERIFY(QTest::qWaitForWindowActive(form));
+    QTRY_VERIFY2_WITH_TIMEOUT(form->Edit1()->hasFocus(), qPrintable(focusName()), 10000);
+    QCOMPARE(form->Edit1()->selectedText(), QString("last query"));
+
+    // "&Show Application" from the tray menu, after the focus went elsewhere and the window away.
+    form->Sites()->setFocus();
+    QTRY_VERIFY(form->Sites()->hasFocus());
+    form->HideExecute();
+    QTRY_VERIFY(!form->isVisible());
+    form->action("Show")->trigger();
+    QVERIFY(QTest::qWaitForWindowActive(form));
+    QTRY_VERIFY2_WITH_TIMEOUT(form->Edit1()->hasFocus(), qPrintable(focusName()), 10000);
+    QCOMPARE(form->Edit1()->selectedText(), QString("last query"));
+    QVERIFY(xdotool({"type", "--delay", "30", "fresh"}));
+    QTRY_COMPARE_WITH_TIMEOUT(form->Edit1()->text(), QString("fresh"), 10000);
+}
+
+void TestMainForm::trayMenuOffersWhatPeopleReachFor()
+{
+    TMainForm* form = start();
+    QVERIFY(!form->isVisible());
+    // The notification area has taken the icon in.
+    QTRY_VERIFY_WITH_TIMEOUT(!form->Tray()->geometry().isEmpty() &&
+                                 form->Tray()->geometry().topLeft() != QPoint(0, 0),
+                             10000);
+    const QStringList hidden{"Search For Text From Clipboard",
+                             "&New Search...",
+                             "Open Web Page...",
+                             "&Open Web Set",
+                             "-",
+                             "Stop &All",
+                             "&Close All",
+                             "-",
+                             "&Options...",
+                             "&Show Application",
+                             "Check For Updates...",
+                             "Exit"};
+    QMenu* menu = openTrayMenu(form);
+    QVERIFY(menu);
+    QCOMPARE(menu, form->TrayPopup());
+    QCOMPARE(shownEntries(menu), hidden);
+    // The clipboard search shows its key beside it.
+    QCOMPARE(menu->actions().first()->shortcut(), QKeySequence("Ctrl+Shift+F12"));
+    menu->close();
+
+    // While the window is shown, the menu offers to hide it.
+    form->action("Show")->trigger();
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    menu = openTrayMenu(form);
+    QVERIFY(menu);
+    QStringList shown = hidden;
+    shown.insert(shown.indexOf("&Show Application"), "&Hide In Tray");
+    QCOMPARE(shownEntries(menu), shown);
+    QAction* hide = nullptr;
+    for (QAction* a : menu->actions())
+        if (a->text() == "&Hide In Tray")
+            hide = a;
+    QVERIFY(hide);
+    menu->close();
+    hide->trigger();
+    QTRY_VERIFY(!form->isVisible());
+    menu = openTrayMenu(form);
+    QVERIFY(menu);
+    QCOMPARE(shownEntries(menu), hidden);
+    menu->close();
 }
 
 int main(int argc, char** argv)

@@ -19,12 +19,15 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDesktopServices>
+#include <QDialog>
 #include <QEventLoop>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlatformSurfaceEvent>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTabBar>
 #include <QTcpServer>
 #include <QTimer>
@@ -111,6 +114,11 @@ private Q_SLOTS:
     void linksForNewTabsTakeTheNextFreeSlot();
     void copyPageAddress();
     void thirtyTabsWrapIntoView();
+    void pageKeysActOnThePageInFront();
+    void escapeStopsThePageUnlessTheFindBarHasIt();
+    void closeButtonsAndReopeningClosedTabs();
+    void requestedPagesComeToTheFront();
+    void openInDefaultBrowser();
 
 private:
     void writeCatalogue(const QList<Engine>& engines);
@@ -404,11 +412,30 @@ void TestBrowsing::findInPage()
     QTRY_COMPARE_WITH_TIMEOUT(bar->countText(), QString("1 of 3"), 10000);
     QVERIFY(xdotool({"key", "shift+Return"}));
     QTRY_COMPARE_WITH_TIMEOUT(bar->countText(), QString("3 of 3"), 10000);
+    // F3 and Shift+F3 go on from the match selected, as Enter and Shift+Enter do.
+    QVERIFY(xdotool({"key", "F3"}));
+    QTRY_COMPARE_WITH_TIMEOUT(bar->countText(), QString("1 of 3"), 10000);
+    QVERIFY(xdotool({"key", "shift+F3"}));
+    QTRY_COMPARE_WITH_TIMEOUT(bar->countText(), QString("3 of 3"), 10000);
+    QVERIFY(!bar->showsNoMatch());
+    const QColor normal = bar->edit()->palette().color(QPalette::Base);
     bar->edit()->clear();
     QVERIFY(xdotool({"type", "--delay", "50", "kiwi"}));
     QTRY_COMPARE_WITH_TIMEOUT(bar->countText(), QString("No matches"), 10000);
+    // Nothing matches: the field turns red.
+    QVERIFY(bar->showsNoMatch());
+    QCOMPARE(bar->edit()->palette().color(QPalette::Base), QColor(255, 102, 102));
+    QVERIFY(xdotool({"key", "BackSpace", "BackSpace", "BackSpace", "BackSpace"}));
+    QVERIFY(xdotool({"type", "--delay", "50", "pear"}));
+    QTRY_COMPARE_WITH_TIMEOUT(bar->countText(), QString("1 of 1"), 10000);
+    QVERIFY(!bar->showsNoMatch());
+    QCOMPARE(bar->edit()->palette().color(QPalette::Base), normal);
     QVERIFY(xdotool({"key", "Escape"}));
     QTRY_VERIFY_WITH_TIMEOUT(bar->isHidden(), 10000);
+    // F3 with the bar closed opens it again, as Ctrl+F does.
+    QVERIFY(xdotool({"key", "F3"}));
+    QTRY_VERIFY_WITH_TIMEOUT(bar->isVisible(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(bar->edit()->hasFocus(), 10000);
 }
 
 void TestBrowsing::linksForNewTabsTakeTheNextFreeSlot()
@@ -437,6 +464,8 @@ void TestBrowsing::linksForNewTabsTakeTheNextFreeSlot()
     const QString blank = m_server->urlText("/target-blank");
     QTRY_VERIFY_WITH_TIMEOUT(pool->isSlotVisible(3), PageTimeout);
     QCOMPARE(pool->slotCaption(3), blank);
+    // The tab the page asked for comes to the front.
+    QCOMPARE(pool->activeSlot(), 3);
     QVERIFY(m_server->waitForRequest("/target-blank", PageTimeout));
     QCOMPARE(pool->browser(1)->currentUrl(), m_server->url("/links?q=q"));
     QCOMPARE(form->trayHint(), "Tavrilon-Opening " + blank);
@@ -468,8 +497,12 @@ void TestBrowsing::linksForNewTabsTakeTheNextFreeSlot()
     for (int index = 0; index < SlotPool::SlotCount; ++index)
         pool->setTabVisible(index, true);
     pool->activateSlot(1);
+    QTest::qWait(300);
     m_server->clearRequests();
-    QTest::mouseClick(page, Qt::LeftButton, {}, QPoint(100, 75));
+    // Thirty tabs with their close buttons take rows of the page's height: the link is clicked
+    // near its top.
+    QVERIFY2(page->height() > 20, qPrintable(QString::number(page->height())));
+    QTest::mouseClick(page, Qt::LeftButton, {}, QPoint(100, 10));
     QTRY_COMPARE_WITH_TIMEOUT(form->status()->statusText(1),
                               QString("All 30 tabs are in use: close one to open the link."),
                               10000);
@@ -553,6 +586,280 @@ void TestBrowsing::thirtyTabsWrapIntoView()
     QCOMPARE(pool->visibleTabCount(), 29);
     // The tab after it moves up into its place.
     QCOMPARE(pool->slotTabRect(second + 1).topLeft(), rects[second - 1].topLeft());
+}
+
+void TestBrowsing::pageKeysActOnThePageInFront()
+{
+    m_server->setLinkPage("/b", "/next");
+    writeCatalogue({{"A", m_server->urlText("/a?q=+")},
+                    {"B", m_server->urlText("/b?q=+")},
+                    {"C", m_server->urlText("/c?q=+")}});
+    TMainForm* form = start();
+    SlotPool* pool = form->PageControl1();
+    QGuiApplication::clipboard()->setText("q");
+    form->SearchTheWebExecute();
+    QTRY_COMPARE_WITH_TIMEOUT(form->status()->statusText(1), QString("Downloaded 3/3"),
+                              PageTimeout);
+
+    // The Action menu shows the keys beside its entries.
+    QCOMPARE(form->commands()->Refresh()->shortcuts(),
+             (QList<QKeySequence>{QKeySequence("F5"), QKeySequence("Ctrl+R")}));
+    QCOMPARE(form->commands()->GoBack()->shortcut(), QKeySequence("Alt+Left"));
+    QCOMPARE(form->commands()->GoForward()->shortcut(), QKeySequence("Alt+Right"));
+    QCOMPARE(form->commands()->Stop()->shortcut(), QKeySequence("Esc"));
+
+    pool->activateSlot(2);
+    focus(form);
+    if (QTest::currentTestFailed())
+        return;
+    // F5 and Ctrl+R ask the server for the page in front again, and only for it.
+    QCOMPARE(m_server->requestCount("/b?q=q"), 1);
+    QVERIFY(xdotool({"key", "F5"}));
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->requestCount("/b?q=q"), 2, PageTimeout);
+    QVERIFY(xdotool({"key", "ctrl+r"}));
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->requestCount("/b?q=q"), 3, PageTimeout);
+    QCOMPARE(m_server->requestCount("/a?q=q"), 1);
+    QCOMPARE(m_server->requestCount("/c?q=q"), 1);
+
+    // Ctrl+digit: the Nth visible tab, Ctrl+9 the last; a number past the tabs changes nothing.
+    QTest::mouseClick(pool->tabBar(), Qt::RightButton, {}, pool->slotTabRect(1).center());
+    QVERIFY(!pool->isSlotVisible(1));
+    const QList<std::pair<QString, int>> digits{{"ctrl+1", 2}, {"ctrl+9", 3}, {"ctrl+2", 3},
+                                                {"ctrl+1", 2}, {"ctrl+3", 2}, {"ctrl+8", 2}};
+    for (const auto& [key, slot] : digits) {
+        QVERIFY(xdotool({"key", key}));
+        QTRY_COMPARE_WITH_TIMEOUT(pool->activeSlot(), slot, 10000);
+        QTest::qWait(100);
+        QCOMPARE(pool->activeSlot(), slot);
+    }
+
+    // Zoom of the page in front, in steps, and back to its own size.
+    WebBrowser* b = pool->browser(2);
+    QCOMPARE(b->zoomFactor(), 1.0);
+    QVERIFY(xdotool({"key", "ctrl+plus"}));
+    QTRY_COMPARE_WITH_TIMEOUT(b->zoomFactor(), 1.1, 10000);
+    QVERIFY(xdotool({"key", "ctrl+equal"}));
+    QTRY_COMPARE_WITH_TIMEOUT(b->zoomFactor(), 1.25, 10000);
+    QVERIFY(xdotool({"key", "ctrl+minus"}));
+    QTRY_COMPARE_WITH_TIMEOUT(b->zoomFactor(), 1.1, 10000);
+    QVERIFY(xdotool({"key", "ctrl+0"}));
+    QTRY_COMPARE_WITH_TIMEOUT(b->zoomFactor(), 1.0, 10000);
+    QCOMPARE(pool->browser(3)->zoomFactor(), 1.0);
+
+    // Alt+Left and Alt+Right walk the tab's history: a link followed in the page, then back.
+    QWidget* page = b->view()->focusProxy();
+    QVERIFY(page);
+    QTest::mouseClick(page, Qt::LeftButton, {}, QPoint(20, 20));
+    QVERIFY(m_server->waitForRequest("/next", PageTimeout));
+    QTRY_COMPARE_WITH_TIMEOUT(pool->slotAddress(2), m_server->url("/next"), PageTimeout);
+    QVERIFY(xdotool({"key", "alt+Left"}));
+    QTRY_COMPARE_WITH_TIMEOUT(pool->slotAddress(2), m_server->url("/b?q=q"), PageTimeout);
+    QVERIFY(xdotool({"key", "alt+Right"}));
+    QTRY_COMPARE_WITH_TIMEOUT(pool->slotAddress(2), m_server->url("/next"), PageTimeout);
+}
+
+void TestBrowsing::escapeStopsThePageUnlessTheFindBarHasIt()
+{
+    m_server->setNeverAnswer("/hang");
+    writeCatalogue(
+        {{"Quick", m_server->urlText("/quick?q=+")}, {"Hanging", m_server->urlText("/hang?q=+")}});
+    TMainForm* form = start();
+    SlotPool* pool = form->PageControl1();
+    QGuiApplication::clipboard()->setText("q");
+    form->SearchTheWebExecute();
+    QTRY_COMPARE_WITH_TIMEOUT(form->accounting().downloadedCount(), 1, PageTimeout);
+    QVERIFY(m_server->waitForRequest("/hang", PageTimeout));
+    pool->activateSlot(2);
+    focus(form);
+    if (QTest::currentTestFailed())
+        return;
+
+    // Escape in the find bar closes the bar; the page goes on loading.
+    QVERIFY(xdotool({"key", "ctrl+f"}));
+    FindBar* bar = form->commands()->findBar();
+    QTRY_VERIFY_WITH_TIMEOUT(bar->edit()->hasFocus(), 10000);
+    QVERIFY(xdotool({"key", "Escape"}));
+    QTRY_VERIFY_WITH_TIMEOUT(bar->isHidden(), 10000);
+    QTest::qWait(300);
+    QCOMPARE(pool->tabImage(2), 0);
+    QCOMPARE(form->accounting().expectedCount(), 2);
+
+    // Escape with no bar open stops the page in front: it counts as stopped, the run completes.
+    QVERIFY(xdotool({"key", "Escape"}));
+    QTRY_COMPARE_WITH_TIMEOUT(pool->tabImage(2), 2, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(form->status()->statusText(0), QString("Idle"), 10000);
+    QCOMPARE(form->accounting().failure(2), QString("stopped"));
+}
+
+void TestBrowsing::closeButtonsAndReopeningClosedTabs()
+{
+    writeCatalogue({{"One", m_server->urlText("/one?q=+")},
+                    {"Two", m_server->urlText("/two?q=+")},
+                    {"Three & Co", m_server->urlText("/three?q=+")}});
+    TMainForm* form = start();
+    SlotPool* pool = form->PageControl1();
+    QGuiApplication::clipboard()->setText("q");
+    form->SearchTheWebExecute();
+    QTRY_COMPARE_WITH_TIMEOUT(form->status()->statusText(1), QString("Downloaded 3/3"),
+                              PageTimeout);
+
+    // Each visible tab has a close button on it; a click closes the tab as the right button does.
+    QTabBar* bar = pool->tabBar();
+    for (int slot = 1; slot <= 3; ++slot) {
+        QWidget* close = bar->tabButton(slot - 1, QTabBar::RightSide);
+        QVERIFY(close);
+        QTRY_VERIFY_WITH_TIMEOUT(close->isVisible(), 10000);
+        QVERIFY2(pool->slotTabRect(slot).contains(close->geometry()),
+                 qPrintable(QString::number(slot)));
+        QCOMPARE(close->accessibleName(), QString("Close Tab"));
+    }
+    QTest::mouseClick(bar->tabButton(2, QTabBar::RightSide), Qt::LeftButton);
+    QVERIFY(!pool->isSlotVisible(3));
+    QVERIFY(!bar->tabButton(2, QTabBar::RightSide)->isVisible());
+    // The tab after the closed one keeps its button on itself.
+    QTest::mouseClick(bar->tabButton(0, QTabBar::RightSide), Qt::LeftButton);
+    QVERIFY(!pool->isSlotVisible(1));
+    QCOMPARE(pool->visibleTabCount(), 1);
+    QVERIFY(pool->slotTabRect(2).contains(bar->tabButton(1, QTabBar::RightSide)->geometry()));
+
+    // Ctrl+Shift+T: the tab closed last comes back in front, with its caption and address, in
+    // the first free tab; the page still shown in tab 2 stays.
+    focus(form);
+    if (QTest::currentTestFailed())
+        return;
+    m_server->clearRequests();
+    QVERIFY(xdotool({"key", "ctrl+shift+t"}));
+    QTRY_VERIFY_WITH_TIMEOUT(pool->isSlotVisible(1), 10000);
+    QCOMPARE(pool->slotCaption(1), QString("One"));
+    QCOMPARE(pool->activeSlot(), 1);
+    QVERIFY(m_server->waitForRequest("/one?q=q", PageTimeout));
+    QTRY_COMPARE_WITH_TIMEOUT(pool->slotAddress(1), m_server->url("/one?q=q"), PageTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(pool->tabImage(1), 1, PageTimeout);
+    QCOMPARE(pool->slotCaption(2), QString("Two"));
+    QVERIFY(xdotool({"key", "ctrl+shift+t"}));
+    QTRY_VERIFY_WITH_TIMEOUT(pool->isSlotVisible(3), 10000);
+    QCOMPARE(pool->visibleTabCount(), 3);
+    QCOMPARE(pool->slotCaption(3), QString("Three & Co"));
+    QCOMPARE(pool->tabText(2), QString("Three && Co"));
+    QCOMPARE(pool->activeSlot(), 3);
+    QVERIFY(m_server->waitForRequest("/three?q=q", PageTimeout));
+
+    // Close All counts as closing: its tabs come back one by one, the last first.
+    form->commands()->CloseAll()->trigger();
+    QCOMPARE(pool->visibleTabCount(), 0);
+    form->commands()->ReopenClosedTab()->trigger();
+    QCOMPARE(pool->visibleTabCount(), 1);
+    QVERIFY(pool->isVisible());
+    QCOMPARE(pool->slotCaption(pool->activeSlot()), QString("Three & Co"));
+    // Nothing closed is left once all came back: the key then does nothing.
+    while (!pool->closedTabs().isEmpty())
+        form->commands()->ReopenClosedTab()->trigger();
+    const int open = pool->visibleTabCount();
+    form->commands()->ReopenClosedTab()->trigger();
+    QCOMPARE(pool->visibleTabCount(), open);
+}
+
+void TestBrowsing::requestedPagesComeToTheFront()
+{
+    writeCatalogue({{"A", m_server->urlText("/a?q=+")}, {"B", m_server->urlText("/b?q=+")}});
+    TMainForm* form = start();
+    SlotPool* pool = form->PageControl1();
+    QGuiApplication::clipboard()->setText("q");
+    form->SearchTheWebExecute();
+    QTRY_COMPARE_WITH_TIMEOUT(form->status()->statusText(1), QString("Downloaded 2/2"),
+                              PageTimeout);
+    pool->activateSlot(1);
+
+    // --open: a new tab, in front.
+    form->commands()->openInNewTab(m_server->urlText("/opened"));
+    QVERIFY(pool->isSlotVisible(3));
+    QCOMPARE(pool->activeSlot(), 3);
+
+    // File > Open Web Page > in New Window, typed into the address dialog: its starting text is
+    // selected, so the typing replaces it, and Enter opens the page in front.
+    pool->activateSlot(1);
+    bool typed = false;
+    QTimer driver;
+    driver.setInterval(50);
+    connect(&driver, &QTimer::timeout, this, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible() || typed)
+            return;
+        typed = true;
+        driver.stop();
+        dialog->activateWindow();
+        if (!QTest::qWaitForWindowActive(dialog)) {
+            dialog->reject();
+            return;
+        }
+        auto* edit = dialog->findChild<QLineEdit*>("Edit1");
+        QTRY_COMPARE(edit->selectedText(), QString("http://"));
+        xdotool({"type", "--delay", "30", m_server->urlText("/typed")});
+        QTRY_COMPARE(edit->text(), m_server->urlText("/typed"));
+        xdotool({"key", "Return"});
+        QTRY_VERIFY(!dialog->isVisible());
+    });
+    driver.start();
+    form->commands()->NewWndOpenWebPage()->trigger();
+    QVERIFY(typed);
+    QVERIFY(pool->isSlotVisible(4));
+    QCOMPARE(pool->slotCaption(4), m_server->urlText("/typed"));
+    QCOMPARE(pool->activeSlot(), 4);
+    QVERIFY(m_server->waitForRequest("/typed", PageTimeout));
+}
+
+// Stands in for the desktop's browser: records what the program hands it.
+class DesktopBrowser : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public Q_SLOTS:
+    void openUrl(const QUrl& url) { opened << url; }
+};
+
+void TestBrowsing::openInDefaultBrowser()
+{
+    writeCatalogue({{"A", m_server->urlText("/a?q=+")}, {"B", m_server->urlText("/b?q=+")}});
+    DesktopBrowser desktop;
+    QDesktopServices::setUrlHandler("http", &desktop, "openUrl");
+    auto restore = qScopeGuard([] { QDesktopServices::unsetUrlHandler("http"); });
+    TMainForm* form = start();
+    SlotPool* pool = form->PageControl1();
+    // No page in front: nothing to hand over.
+    form->commands()->OpenInDefaultBrowser()->trigger();
+    QCOMPARE(desktop.opened, QList<QUrl>());
+    QGuiApplication::clipboard()->setText("two words");
+    form->SearchTheWebExecute();
+    QTRY_COMPARE_WITH_TIMEOUT(form->status()->statusText(1), QString("Downloaded 2/2"),
+                              PageTimeout);
+
+    // From the Action menu: the address of the page in front.
+    QAction* entry = form->commands()->OpenInDefaultBrowser();
+    QCOMPARE(entry->text(), QString("Open in &Default Browser"));
+    bool inActionMenu = false;
+    for (QAction* menu : form->menuBar()->actions())
+        if (menu->text() == "&Action" && menu->menu()->actions().contains(entry))
+            inActionMenu = true;
+    QVERIFY(inActionMenu);
+    pool->activateSlot(2);
+    entry->trigger();
+    QCOMPARE(desktop.opened, QList<QUrl>{m_server->url("/b?q=two%20words")});
+
+    // From the page's own menu.
+    pool->activateSlot(1);
+    QWidget* page = pool->browser(1)->view()->focusProxy();
+    QTRY_VERIFY_WITH_TIMEOUT(page && page->isVisible(), 10000);
+    QTest::qWait(300);
+    QTest::mouseClick(page, Qt::RightButton, {}, QPoint(50, 50));
+    QMenu* menu = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())),
+                             10000);
+    QVERIFY(menu->actions().contains(entry));
+    menu->close();
+    entry->trigger();
+    QCOMPARE(desktop.opened.size(), 2);
+    QCOMPARE(desktop.opened.last(), m_server->url("/a?q=two%20words"));
 }
 
 int main(int argc, char** argv)

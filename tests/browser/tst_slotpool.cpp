@@ -237,17 +237,17 @@ void tst_SlotPool::actionsAtStart_data()
     QTest::addColumn<bool>("enabled");
 
     QTest::newRow("Stop") << "Stop"
-                          << "&Stop" << QKeySequence() << false;
+                          << "&Stop" << QKeySequence(QStringLiteral("Esc")) << false;
     QTest::newRow("StopAll") << "StopAll"
                              << "Stop &All" << QKeySequence() << false;
     QTest::newRow("CloseAll") << "CloseAll"
                               << "&Close All" << QKeySequence() << false;
     QTest::newRow("GoBack") << "GoBack"
-                            << "&Back" << QKeySequence() << false;
+                            << "&Back" << QKeySequence(QStringLiteral("Alt+Left")) << false;
     QTest::newRow("GoForward") << "GoForward"
-                               << "&Forward" << QKeySequence() << false;
+                               << "&Forward" << QKeySequence(QStringLiteral("Alt+Right")) << false;
     QTest::newRow("Refresh") << "Refresh"
-                             << "&Refresh" << QKeySequence() << false;
+                             << "&Refresh" << QKeySequence(QStringLiteral("F5")) << false;
     QTest::newRow("OpenWebPage") << "OpenWebPage"
                                  << "Web Page" << QKeySequence() << true;
     QTest::newRow("OpenFile") << "OpenFile"

@@ -19,6 +19,7 @@
 #include <QLocale>
 #include <QMap>
 #include <QMenu>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -179,6 +180,7 @@ private Q_SLOTS:
     void clickOnRows_data();
     void clickOnRows();
     void switchToThisProfile();
+    void keyboardOnRows();
     void comboTypingStoresEachText();
     void comboDropDownListsProfiles();
     void popupEntries();
@@ -612,6 +614,41 @@ void tst_EngineTree::clickOnRows()
         QCOMPARE(m_w->host.panels.value(1), "Actual profile is " + profile + ".");
         QCOMPARE(ReadDefaultProfile().value_or("<no store>"), profile);
     }
+}
+
+void tst_EngineTree::keyboardOnRows()
+{
+    load(ThreeProfiles);
+    m_w->pane->ExpandAll1Click();
+    m_w->window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&m_w->window));
+    m_w->sites->setFocus();
+    QTRY_VERIFY(m_w->sites->hasFocus());
+
+    // Enter on a profile switches to it, as a click does.
+    m_w->sites->setCurrentItem(findRow(*m_w->sites, "BETA"));
+    QCOMPARE(QProcess::execute("xdotool", {"key", "Return"}), 0);
+    QTRY_COMPARE(m_w->host.profiles, QStringList{"BETA"});
+    QCOMPARE(m_w->combo->currentText(), "BETA");
+    QCOMPARE(m_w->host.panels.value(1), QString("Actual profile is BETA."));
+    QCOMPARE(ReadDefaultProfile().value_or("<no store>"), QString("BETA"));
+    // Enter on an engine brings its tab forward, as a click does; the arrow keys move first.
+    m_w->sites->setCurrentItem(findRow(*m_w->sites, "BETA/Web"));
+    QCOMPARE(QProcess::execute("xdotool", {"key", "Down", "KP_Enter"}), 0);
+    QTRY_COMPARE(m_w->activated, QStringList{"Three"});
+    QCOMPARE(m_w->host.profiles, QStringList{"BETA"});
+
+    // Shift+F10 opens the tree's menu for the row, as the Menu key does.
+    m_w->sites->setCurrentItem(findRow(*m_w->sites, "GAMMA"));
+    QCOMPARE(QProcess::execute("xdotool", {"key", "shift+F10"}), 0);
+    QMenu* menu = m_w->pane->SitesPopup();
+    QTRY_VERIFY(menu->isVisible());
+    QVERIFY(m_w->pane->SwitchToThisProfile1()->isVisible());
+    QVERIFY(!m_w->pane->Enable1()->isVisible());
+    const QRect row = m_w->sites->visualItemRect(findRow(*m_w->sites, "GAMMA"));
+    QVERIFY(menu->geometry().contains(m_w->sites->viewport()->mapToGlobal(row.center()) +
+                                      QPoint(1, 1)));
+    menu->close();
 }
 
 void tst_EngineTree::switchToThisProfile()

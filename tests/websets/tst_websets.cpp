@@ -157,6 +157,7 @@ private Q_SLOTS:
     void checkForUpdatesOpensTheMakersPage();
     void choosingWithTheKeyboard();
     void newSetThenCancelAfterApply();
+    void enterAcceptsTheDialogsAndTypingReplacesStartingTexts();
     void siteDialogsChangeTheFullListEvenWhenCancelled();
     void deletingAPrivateSiteAsksFirst_data();
     void deletingAPrivateSiteAsksFirst();
@@ -278,8 +279,9 @@ void TestWebSets::setsAppearSortedInAllThreeMenus()
     QCOMPARE(form->OrganizeSitesSets1()->title(), QString("&Open Web Set"));
     QCOMPARE(form->OpenWebSet1()->title(), QString("&Open Web Set"));
     QVERIFY(form->OrganizeSitesSets1()->isEnabled());
-    // The tray menu's third entry.
-    QCOMPARE(form->TrayPopup()->actions().value(2), form->OpenWebSet1()->menuAction());
+    // The tray menu's entry after "Search For Text From Clipboard", "&New Search..." and "Open Web
+    // Page...".
+    QCOMPARE(form->TrayPopup()->actions().value(3), form->OpenWebSet1()->menuAction());
     // The toolbar button carries the organizer action and the drop-down of the sets.
     QToolButton* button = nullptr;
     for (QToolButton* b : form->findChildren<QToolButton*>())
@@ -488,8 +490,10 @@ void TestWebSets::organizerFromTheWebSetsButton()
         QCOMPARE(buttonTexts({dialog->FlatButton4(), dialog->LaunchB(), dialog->ModifyB(),
                               dialog->DeleteB(), dialog->FlatButton1(), dialog->FlatButton6(),
                               dialog->BitBtn3(), dialog->BitBtn2(), dialog->ApplyB()}),
-                 (QStringList{"New...", "Launch", "Modify...", "Delete", "Check for updates",
-                              "Sites...", "&Ok", "&Cancel", "&Apply"}));
+                 (QStringList{"&New...", "&Launch", "&Modify...", "&Delete", "C&heck for updates",
+                              "&Sites...", "&Ok", "&Cancel", "&Apply"}));
+        // Enter presses "&Ok".
+        QVERIFY(dialog->BitBtn3()->isDefault());
         QVERIFY(!dialog->LaunchB()->isEnabled());
         QVERIFY(!dialog->ModifyB()->isEnabled());
         QVERIFY(!dialog->DeleteB()->isEnabled());
@@ -628,6 +632,69 @@ void TestWebSets::newSetThenCancelAfterApply()
     QCOMPARE(entryTexts(form->OrganizeSitesSets1()), entries);
     QCOMPARE(entryTexts(form->WebSetsMenu()), entries);
     QCOMPARE(entryTexts(form->OpenWebSet1()), entries);
+}
+
+void TestWebSets::enterAcceptsTheDialogsAndTypingReplacesStartingTexts()
+{
+    writeSets(set("Daily", {"news"}), {});
+    m_env.writeProgramFile("sitespub.inf", "b\r\nhttp://b/\r\n");
+    TMainForm* form = start();
+    auto activate = [](QDialog* dialog) {
+        dialog->activateWindow();
+        return QTest::qWaitForWindowActive(dialog);
+    };
+    bool setDialogSeen = false;
+    bool siteDialogSeen = false;
+    onModal<TSASForm>([&](TSASForm* organizer) {
+        onModal<TSetActionFrm>([&](TSetActionFrm* dialog) {
+            setDialogSeen = true;
+            QVERIFY(dialog->BitBtn3()->isDefault());
+            QCOMPARE(buttonTexts({dialog->NewB(), dialog->ModifyB(), dialog->DeleteB(),
+                                  dialog->BitBtn3(), dialog->BitBtn2()}),
+                     (QStringList{"&New...", "&Modify...", "&Delete", "&Add", "&Cancel"}));
+            // A new site: the dialog's starting texts are selected, so typing replaces them.
+            onModal<TSiteForm>([&](TSiteForm* site) {
+                siteDialogSeen = true;
+                QVERIFY(activate(site));
+                QTRY_VERIFY(site->Edit1()->hasFocus());
+                QCOMPARE(site->Edit1()->selectedText(), QString("NewSite"));
+                QCOMPARE(QProcess::execute("xdotool", {"type", "--delay", "30", "typed"}), 0);
+                QTRY_COMPARE(site->Edit1()->text(), QString("typed"));
+                QCOMPARE(QProcess::execute("xdotool", {"key", "Tab"}), 0);
+                QTRY_VERIFY(site->Edit2()->hasFocus());
+                QCOMPARE(site->Edit2()->selectedText(), QString("http://"));
+                QCOMPARE(QProcess::execute("xdotool", {"type", "--delay", "30", "https://typed/"}),
+                         0);
+                QTRY_COMPARE(site->Edit2()->text(), QString("https://typed/"));
+                QCOMPARE(QProcess::execute("xdotool", {"key", "Return"}), 0);
+            });
+            dialog->NewB()->click();
+            QVERIFY(siteDialogSeen);
+            QCOMPARE(columnTexts(dialog->List(), 0), (QStringList{"b", "typed"}));
+            QVERIFY(activate(dialog));
+            dialog->Edit1()->setFocus();
+            QTRY_VERIFY(dialog->Edit1()->hasFocus());
+            QCOMPARE(QProcess::execute("xdotool", {"type", "--delay", "30", "Keys"}), 0);
+            QTRY_COMPARE(dialog->Edit1()->text(), QString("Keys"));
+            tickSite(dialog, "typed");
+            // Enter in the set name accepts the dialog.
+            QCOMPARE(QProcess::execute("xdotool", {"key", "Return"}), 0);
+        });
+        organizer->FlatButton4()->click();
+        QVERIFY(setDialogSeen);
+        QCOMPARE(organizer->Combo()->count(), 2);
+        QCOMPARE(organizer->Combo()->itemText(1), QString("Keys"));
+        // Enter in the organizer presses "&Ok": the files are written and it closes.
+        QVERIFY(activate(organizer));
+        organizer->Combo()->setFocus();
+        QTRY_VERIFY(organizer->Combo()->hasFocus());
+        QCOMPARE(QProcess::execute("xdotool", {"key", "Return"}), 0);
+    });
+    form->action("CustomizeSitesSets1")->trigger();
+    QVERIFY(setDialogSeen);
+    QCOMPARE(m_env.readProgramFile("setspriv.inf"),
+             QByteArray("Keys\r\ntyped\r\nhttps://typed/\r\n"));
+    QCOMPARE(m_env.readProgramFile("sitespriv.inf"), QByteArray("typed\r\nhttps://typed/\r\n"));
 }
 
 void TestWebSets::siteDialogsChangeTheFullListEvenWhenCancelled()
