@@ -336,10 +336,10 @@ static int helper(const QStringList& arguments)
     int taken = 0;
     QObject::connect(&instance, &SingleInstance::messageReceived, [&] {
         if (++taken == others)
-            QTimer::singleShot(100, qApp, &QCoreApplication::quit);
+            QTimer::singleShot(100, QCoreApplication::instance(), &QCoreApplication::quit);
     });
     if (race)
-        QTimer::singleShot(30000, qApp, [] { QCoreApplication::exit(5); });
+        QTimer::singleShot(30000, QCoreApplication::instance(), [] { QCoreApplication::exit(5); });
     return QCoreApplication::exec();
 }
 
