@@ -200,15 +200,30 @@ void FindBar::frontPageChanged()
         find(false);
 }
 
+void FindBar::placeOverPage(QWidget* bar, const SlotPool& pool)
+{
+    QPoint topRight(pool.width(), 0);
+    if (const QWidget* page = pool.currentWidget())
+        topRight = page->mapTo(&pool, QPoint(page->width(), 0));
+    const QSize size = bar->sizeHint();
+    bar->setGeometry(qMax(0, topRight.x() - size.width() - 16), topRight.y() + 4, size.width(),
+                     size.height());
+}
+
+bool FindBar::keepsEscape(QEvent* event)
+{
+    if (event->type() != QEvent::ShortcutOverride)
+        return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() != Qt::Key_Escape || key->modifiers() != Qt::NoModifier)
+        return false;
+    event->accept();
+    return true;
+}
+
 void FindBar::place()
 {
-    // Over the top right corner of the page area, below the tabs.
-    QPoint topRight(m_pool.width(), 0);
-    if (QWidget* page = m_pool.currentWidget())
-        topRight = page->mapTo(&m_pool, QPoint(page->width(), 0));
-    const QSize size = sizeHint();
-    setGeometry(qMax(0, topRight.x() - size.width() - 16), topRight.y() + 4, size.width(),
-                size.height());
+    placeOverPage(this, m_pool);
 }
 
 bool FindBar::eventFilter(QObject* watched, QEvent* event)
@@ -217,13 +232,8 @@ bool FindBar::eventFilter(QObject* watched, QEvent* event)
         place();
     // Escape and Enter belong to the bar while its field has the focus, not to the window's keys
     // (Escape also stops the page).
-    if (watched == m_edit && event->type() == QEvent::ShortcutOverride) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
-            event->accept();
-            return false;
-        }
-    }
+    if (watched == m_edit && keepsEscape(event))
+        return false;
     if (watched == m_edit && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {

@@ -20,6 +20,12 @@ class FindBar : public QFrame
 public:
     explicit FindBar(SlotPool& pool);
 
+    // Puts a bar over the top right corner of the pool's page area, below the tabs.
+    static void placeOverPage(QWidget* bar, const SlotPool& pool);
+    // A bar's field keeps Escape for itself rather than the window's keys (Escape also stops the
+    // page): true when the event is that key's shortcut override, which is then accepted.
+    static bool keepsEscape(QEvent* event);
+
     // Opens the bar for the page in front (or selects its text when it is open already); nothing
     // when no page is in front.
     void open();

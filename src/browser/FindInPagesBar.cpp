@@ -1,5 +1,6 @@
 #include "browser/FindInPagesBar.h"
 
+#include "browser/FindBar.h"
 #include "browser/SlotPool.h"
 #include "browser/WebBrowser.h"
 #include "platform/ErrorGuard.h"
@@ -273,19 +274,16 @@ void FindInPagesBar::answered(int slot, Target target, int stepsLeft,
 
 void FindInPagesBar::place()
 {
-    // Over the top right corner of the page area, below the tabs.
-    QPoint topRight(m_pool.width(), 0);
-    if (QWidget* current = m_pool.currentWidget())
-        topRight = current->mapTo(&m_pool, QPoint(current->width(), 0));
-    const QSize size = sizeHint();
-    setGeometry(qMax(0, topRight.x() - size.width() - 16), topRight.y() + 4, size.width(),
-                size.height());
+    FindBar::placeOverPage(this, m_pool);
 }
 
 bool FindInPagesBar::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == &m_pool && event->type() == QEvent::Resize && isVisible())
         place();
+    // Escape closes the bar even while a run is on, when it is also the page's Stop key.
+    if (watched == m_edit && FindBar::keepsEscape(event))
+        return false;
     if (watched == m_edit && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {

@@ -120,6 +120,7 @@ private Q_SLOTS:
     void runDetailsOfASearch();
     void searchWordsAreMarkedAndTakenOff();
     void findInAllPages();
+    void escapeClosesFindInAllPagesDuringARun();
     void pagesSideBySide();
 
 private:
@@ -359,6 +360,36 @@ void TestReading::findInAllPages()
         QCOMPARE(pool->tabText(index), captions[index]);
         QVERIFY(!pool->tabBar()->tabTextColor(index).isValid());
     }
+    QCOMPARE(m_messages, QStringList());
+}
+
+// While a run is on, Escape is also the key that stops the page in front: in the field of the
+// bar it closes the bar and stops nothing.
+void TestReading::escapeClosesFindInAllPagesDuringARun()
+{
+    TestHttpServer server;
+    server.setPage("/one", "<html><body><p>A wolf.</p></body></html>");
+    server.setNeverAnswer("/hanging");
+    m_env.writeProgramFile("engines.dat", catalogueOf({{"One", server.urlText("/one?q=+")},
+                                                       {"Hanging", server.urlText("/hanging?q=+")}}));
+    TMainForm* form = start();
+    SlotPool* pool = form->PageControl1();
+    form->searchFor("animals");
+    QTRY_COMPARE_WITH_TIMEOUT(pool->tabImage(1), 1, 30000);
+    QVERIFY(form->accounting().runInProgress());
+    pool->activateSlot(1);
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form));
+    FindInPagesBar* bar = form->findInPages();
+    QTest::keyClick(form, Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
+    QTRY_VERIFY(bar->edit()->hasFocus());
+    QTest::keyClicks(bar->edit(), "wolf");
+    QTRY_COMPARE_WITH_TIMEOUT(pool->tabText(0), QString("One (1)"), 10000);
+    QTest::keyClick(bar->edit(), Qt::Key_Escape);
+    QVERIFY(!bar->isVisible());
+    QCOMPARE(pool->tabText(0), QString("One"));
+    QVERIFY(form->accounting().awaitingPage(2));
+    QVERIFY(form->accounting().runInProgress());
     QCOMPARE(m_messages, QStringList());
 }
 
