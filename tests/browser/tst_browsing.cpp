@@ -792,11 +792,18 @@ void TestBrowsing::requestedPagesComeToTheFront()
             dialog->reject();
             return;
         }
+        // A failed check below leaves no dialog waiting for a user.
+        auto closeLeftOpen = qScopeGuard([dialog] {
+            if (dialog->isVisible())
+                dialog->reject();
+        });
         auto* edit = dialog->findChild<QLineEdit*>("Edit1");
         QTRY_COMPARE(edit->selectedText(), QString("http://"));
-        xdotool({"type", "--delay", "30", m_server->urlText("/typed")});
-        QTRY_COMPARE(edit->text(), m_server->urlText("/typed"));
-        xdotool({"key", "Return"});
+        QTRY_VERIFY(edit->hasFocus());
+        // Typed into the focused field of the active dialog: the starting text is replaced.
+        QTest::keyClicks(edit, m_server->urlText("/typed"));
+        QCOMPARE(edit->text(), m_server->urlText("/typed"));
+        QTest::keyClick(edit, Qt::Key_Return);
         QTRY_VERIFY(!dialog->isVisible());
     });
     driver.start();
