@@ -213,11 +213,17 @@ void WrappingTabBar::placeTabButtons()
             }
             QStyleOptionTab option;
             initStyleOption(&option, index);
-            option.rect = rects[index];
+            // Styles place a tab's buttons as if every tab lay in the top row (at the height of
+            // the tab, not below its top): the tab is asked for in the top row and its buttons
+            // are moved down to its own row.
+            const int top = rects[index].top();
+            option.rect = rects[index].translated(0, -top);
             const QRect place =
-                style()->subElementRect(side == RightSide ? QStyle::SE_TabBarTabRightButton
-                                                          : QStyle::SE_TabBarTabLeftButton,
-                                        &option, this);
+                style()
+                    ->subElementRect(side == RightSide ? QStyle::SE_TabBarTabRightButton
+                                                       : QStyle::SE_TabBarTabLeftButton,
+                                     &option, this)
+                    .translated(0, top);
             if (button->geometry() != place)
                 button->setGeometry(place);
             if (button->isHidden())

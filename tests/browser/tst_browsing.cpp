@@ -564,6 +564,10 @@ void TestBrowsing::thirtyTabsWrapIntoView()
         for (const QRect& other : rects)
             QVERIFY2(!other.intersects(rect), qPrintable(QString::number(slot)));
         rects << rect;
+        // Its close button lies on it, in whatever row it is.
+        const QWidget* close = bar->tabButton(slot - 1, QTabBar::RightSide);
+        QVERIFY(close);
+        QTRY_VERIFY2(rect.contains(close->geometry()), qPrintable(QString::number(slot)));
     }
 
     // The first tab of the second row: a click brings it forward, the tool tip names it, the right
