@@ -1,25 +1,11 @@
 #include "search/SearchAddress.h"
 
 #include "browser/BrowserAddress.h"
+#include "search/SearchRequest.h"
 
 QString EncodeQuery(const QString& query)
 {
-    static const char hex[] = "0123456789ABCDEF";
-    const QByteArray bytes = query.toUtf8();
-    QString out;
-    out.reserve(bytes.size() * 3);
-    for (const char c : bytes) {
-        const uchar b = uchar(c);
-        if ((b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') ||
-            b == '-' || b == '.' || b == '_' || b == '~') {
-            out += QLatin1Char(c);
-        } else {
-            out += u'%';
-            out += QLatin1Char(hex[b >> 4]);
-            out += QLatin1Char(hex[b & 0x0F]);
-        }
-    }
-    return out;
+    return SearchRequests::percentEncoded(query.toUtf8());
 }
 
 QString ComposeSearchAddress(const QString& urlTemplate, const QString& query)
