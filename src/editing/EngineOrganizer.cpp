@@ -155,19 +155,30 @@ bool EngineOrganizer::ApplyBClick()
         takeOutsidePropertyChanges();
         propertiesReloaded = true;
     }
-    const bool reloaded = m_dm.ChangeEngines([this](MemTable& table, bool fromFile) {
+    EnginePropertyTable wanted;
+    const bool reloaded = m_dm.ChangeEngines([this, &wanted](MemTable& table, bool fromFile) {
         if (fromFile) {
             EngineWorkList theirs;
             theirs.load(table, m_dm.EngineProps);
             m_list.takeOutsideChanges(m_base, theirs.rows());
             m_base = theirs.rows();
         }
+        wanted = m_list.propertyTable();
         m_list.writeTo(table);
-        // The properties go first: a property without its engine is never used, an engine
-        // without its properties would search the wrong way.
-        m_dm.EngineProps = m_list.propertyTable();
+        // The properties go first, and for the old names as well as the new ones: a property
+        // without its engine is never used, while an engine left without its properties by a
+        // failure or kill before engines.dat is written would search the wrong way.
+        EnginePropertyTable both = m_dm.EngineProps;
+        for (auto it = wanted.entries().cbegin(); it != wanted.entries().cend(); ++it)
+            both.set(it.key(), it.value());
+        m_dm.EngineProps = both;
         m_dm.SaveEngineProperties();
     });
+    // engines.dat is written: the properties of names it no longer holds go.
+    if (m_dm.EngineProps.entries() != wanted.entries()) {
+        m_dm.EngineProps = wanted;
+        m_dm.SaveEngineProperties();
+    }
     m_base = m_list.rows();
     m_applyEnabled = false;
     return reloaded || propertiesReloaded;

@@ -4,9 +4,11 @@
 #include "editing/CatalogueFixture.h"
 #include "editing/EngineOrganizer.h"
 #include "editing/EnginePicker.h"
+#include "platform/AppError.h"
 #include "platform/ProgramFolder.h"
 #include "support/TestFiles.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -60,6 +62,7 @@ private Q_SLOTS:
     void organizerChanges_data();
     void organizerChanges();
     void engineRenamedInTheManagerKeepsItsProperties();
+    void failedCatalogueWriteKeepsThePropertiesOfBothNames();
     void missingSideTableIsNoError();
     void damagedSideTable_data();
     void damagedSideTable();
@@ -204,6 +207,33 @@ void tst_EngineProperties::engineRenamedInTheManagerKeepsItsProperties()
     fresh.LoadEngines();
     QCOMPARE(fresh.EngineProps.value("THE WEB", "Web", "Alpha Two"), alpha());
     QCOMPARE(fresh.EngineProps.value("THE WEB", "Web", "Alpha"), EngineProperties());
+    QCOMPARE(fresh.EngineProps.value("MUSIC", "Web", "Tune"), tune());
+}
+
+// The side table is written before engines.dat: when engines.dat then cannot be written (here its
+// first backup cannot), the engines it still holds under their old names keep their properties.
+void tst_EngineProperties::failedCatalogueWriteKeepsThePropertiesOfBothNames()
+{
+    open(Properties);
+    QVERIFY(QDir().mkdir(file("engines.dat.bak")));
+    m_org->renameProfile("THE WEB", "WEB");
+    m_org->enableApply();
+    QVERIFY_THROWS_EXCEPTION(AppError, m_org->ApplyBClick());
+    QCOMPARE(readFile(file("engines.dat")), catalogueFile(Catalogue));
+    {
+        TDM fresh;
+        fresh.LoadEngines();
+        QCOMPARE(fresh.EngineProps.value("THE WEB", "Web", "Alpha"), alpha());
+        QCOMPARE(fresh.EngineProps.value("WEB", "Web", "Alpha"), alpha());
+        QCOMPARE(fresh.EngineProps.value("MUSIC", "Web", "Tune"), tune());
+    }
+    // Once engines.dat can be written, the old name's properties go.
+    QVERIFY(QDir().rmdir(file("engines.dat.bak")));
+    m_org->ApplyBClick();
+    TDM fresh;
+    fresh.LoadEngines();
+    QCOMPARE(fresh.EngineProps.value("THE WEB", "Web", "Alpha"), EngineProperties());
+    QCOMPARE(fresh.EngineProps.value("WEB", "Web", "Alpha"), alpha());
     QCOMPARE(fresh.EngineProps.value("MUSIC", "Web", "Tune"), tune());
 }
 
