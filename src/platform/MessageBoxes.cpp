@@ -79,34 +79,47 @@ void showInformation(QWidget* parent, const QString& message)
     showBox(parent, QMessageBox::Information, message);
 }
 
-void showInformationWithoutWaiting(QWidget* parent, const QString& message)
+namespace
+{
+
+// A message no box shows: it goes to the test sink or, unattended, to stderr. False when a box
+// is to show it.
+bool divertedFromBox(const QString& text)
 {
     if (sink()) {
-        sink()(message);
-        return;
+        sink()(text);
+        return true;
     }
     if (g_unattended) {
-        toStderr(message);
-        return;
+        toStderr(text);
+        return true;
     }
-    auto* box = new QMessageBox(QMessageBox::Information, Title, message, QMessageBox::Ok, parent);
-    box->setObjectName(QStringLiteral("MessageBox"));
+    return false;
+}
+
+void showWithoutWaiting(QMessageBox* box)
+{
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::NonModal);
     box->show();
 }
 
+} // namespace
+
+void showInformationWithoutWaiting(QWidget* parent, const QString& message)
+{
+    if (divertedFromBox(message))
+        return;
+    auto* box = new QMessageBox(QMessageBox::Information, Title, message, QMessageBox::Ok, parent);
+    box->setObjectName(QStringLiteral("MessageBox"));
+    showWithoutWaiting(box);
+}
+
 void showAddressWithoutWaiting(QWidget* parent, const QString& message, const QString& address)
 {
     const QString text = message + QStringLiteral("\n\n") + address;
-    if (sink()) {
-        sink()(text);
+    if (divertedFromBox(text))
         return;
-    }
-    if (g_unattended) {
-        toStderr(text);
-        return;
-    }
     auto* box = new QMessageBox(QMessageBox::Warning, Title, text, QMessageBox::Close, parent);
     box->setObjectName(QStringLiteral("AddressMessage"));
     box->setTextFormat(Qt::PlainText);
@@ -116,9 +129,7 @@ void showAddressWithoutWaiting(QWidget* parent, const QString& message, const QS
     QObject::connect(copy, &QPushButton::clicked, box,
                      [address] { QGuiApplication::clipboard()->setText(address); });
     box->setDefaultButton(copy);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowModality(Qt::NonModal);
-    box->show();
+    showWithoutWaiting(box);
 }
 
 bool confirm(QWidget* parent, const QString& caption, const QString& question)
