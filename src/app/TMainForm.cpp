@@ -37,7 +37,7 @@
 #include "settings/SettingsStore.h"
 #include "settings/TOptionsForm.h"
 #include "shell/AppIcons.h"
-#include "shell/CounterPing.h"
+#include "settings/CounterPing.h"
 #include "shell/HelpFile.h"
 #include "shell/LauncherEntry.h"
 #include "shell/OutsideLinks.h"

@@ -4,6 +4,7 @@
 #include "browser/PageFailure.h"
 #include "browser/RunStatusView.h"
 #include "platform/AppError.h"
+#include "settings/OptionsSettings.h"
 #include "settings/SettingsStore.h"
 
 namespace
@@ -187,9 +188,7 @@ void RunAccounting::pageStopped(int slot, const QString& reason)
 
 int RunAccounting::pageTimeoutSeconds()
 {
-    bool number = false;
-    const int seconds = SettingText(Setting::PageTimeout).trimmed().toInt(&number);
-    return number && seconds >= 0 ? seconds : 30;
+    return OptionsSettings::pageTimeoutSeconds();
 }
 
 void RunAccounting::markFailed(int slot, const QString& failure)

@@ -11,7 +11,7 @@
 #include "search/QueryText.h"
 #include "search/SearchAddress.h"
 #include "search/SearchRequest.h"
-#include "shell/CounterPing.h"
+#include "settings/CounterPing.h"
 
 #include <QApplication>
 #include <QClipboard>

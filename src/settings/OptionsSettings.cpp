@@ -92,3 +92,10 @@ bool OptionsSettings::write(const Values& v)
     }
     return true;
 }
+
+int OptionsSettings::pageTimeoutSeconds()
+{
+    bool number = false;
+    const int seconds = SettingText(Setting::PageTimeout).trimmed().toInt(&number);
+    return number && seconds >= 0 ? seconds : 30;
+}

@@ -36,6 +36,10 @@ public:
     // AppError when a setting cannot be written.
     static bool write(const Values& values);
 
+    // "PageTimeout": the seconds a page may take before it is stopped as failed, 0 for never;
+    // 30 when the setting holds no number of 0 or more.
+    static int pageTimeoutSeconds();
+
     static constexpr char AutoStartFailure[] =
         "Failed to write settings to Windows AutoStart directory.";
 };

@@ -1,7 +1,6 @@
 #include "settings/TOptionsForm.h"
 #include "platform/DialogKeys.h"
 
-#include "browser/RunAccounting.h"
 #include "platform/AppError.h"
 #include "platform/MessageBoxes.h"
 #include "platform/SchemeColours.h"
@@ -205,7 +204,7 @@ void TOptionsForm::FormCreate()
         m_setCompWave->setText(v.setCompWave);
         m_startWith->setEditText(v.startWith);
         m_startonWindowsstart1->setChecked(v.autoStart);
-        m_pageTimeout->setValue(RunAccounting::pageTimeoutSeconds());
+        m_pageTimeout->setValue(OptionsSettings::pageTimeoutSeconds());
     } catch (const AppError& e) {
         MessageBoxes::showError(this, e.message());
     }

@@ -1,5 +1,5 @@
 #include "settings/SettingsStore.h"
-#include "shell/CounterPing.h"
+#include "settings/CounterPing.h"
 #include "shell/VersionInfo.h"
 
 #include <QTemporaryDir>

@@ -1,4 +1,4 @@
-#include "shell/CounterPing.h"
+#include "settings/CounterPing.h"
 
 #include "settings/SettingsStore.h"
 
