@@ -57,7 +57,7 @@ class Host : public CurrentProfileHost
 public:
     QString currentProfile() const override { return QStringLiteral("THE WEB"); }
     void setCurrentProfile(const QString&) override {}
-    void setStatusText(int, const QString&) override {}
+    void setStatusText(StatusPanel, const QString&) override {}
     void addStatusMemoLine(const QString&) override {}
 };
 

@@ -120,15 +120,15 @@ int main(int argc, char** argv)
     TMainForm* form = tavrilon.mainForm();
     RunAccounting& run = form->accounting();
     auto runDone = [&] {
-        return !run.runInProgress() &&
-               form->status()->statusText(1) == QStringLiteral("Downloaded %1/%1").arg(Pages);
+        return !run.runInProgress() && form->status()->statusText(StatusPanel::Message) ==
+                                           QStringLiteral("Downloaded %1/%1").arg(Pages);
     };
 
     std::vector<double> parallel, sequential, keyToLastRequest, keyToComplete;
     qint64 pss = 0;
     for (int rep = 0; rep < Repetitions; ++rep) {
         QGuiApplication::clipboard()->setText(QStringLiteral("parallel %1").arg(rep));
-        form->status()->setStatusText(1, QString());
+        form->status()->setStatusText(StatusPanel::Message, QString());
         QElapsedTimer t;
         t.start();
         form->SearchTheWebExecute();
@@ -155,7 +155,7 @@ int main(int argc, char** argv)
 
         // The hot key, pressed as a user would, with the query on the clipboard.
         QGuiApplication::clipboard()->setText(QStringLiteral("hot key %1").arg(rep));
-        form->status()->setStatusText(1, QString());
+        form->status()->setStatusText(StatusPanel::Message, QString());
         server.clearRequests();
         t.restart();
         QProcess::startDetached("xdotool", {"key", "ctrl+shift+F12"});

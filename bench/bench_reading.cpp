@@ -196,7 +196,7 @@ int main(int argc, char** argv)
     QGuiApplication::clipboard()->setText(QStringLiteral("used cars"));
     form->SearchTheWebExecute();
     if (!waitFor([&] {
-            return !run.runInProgress() && form->status()->statusText(1) ==
+            return !run.runInProgress() && form->status()->statusText(StatusPanel::Message) ==
                                                QStringLiteral("Downloaded %1/%1").arg(Pages);
         })) {
         std::fprintf(stderr, "the search run did not complete\n");

@@ -14,6 +14,6 @@ bool FirstStartMessage::due(bool startsInTray)
 
 void FirstStartMessage::markShown()
 {
-    WriteSetting(QString::fromLatin1(Setting::FirstStartMessageShown.name),
+    WriteSetting(Setting::FirstStartMessageShown,
                  QString::fromLatin1(Setting::FirstStartMessageShown.testedLiteral));
 }

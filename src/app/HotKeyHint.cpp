@@ -30,6 +30,6 @@ bool HotKeyHint::due()
 
 void HotKeyHint::markShown()
 {
-    WriteSetting(QString::fromLatin1(Setting::HotKeyHintShown.name),
+    WriteSetting(Setting::HotKeyHintShown,
                  QString::fromLatin1(Setting::HotKeyHintShown.testedLiteral));
 }

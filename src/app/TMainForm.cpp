@@ -2,6 +2,8 @@
 
 #include "app/ClipboardSearch.h"
 #include "app/HotKeyHint.h"
+#include "app/MainArea.h"
+#include "app/MainMenus.h"
 #include "app/TSplashForm.h"
 #include "app/TrayWatch.h"
 #include "browser/BrowserCommands.h"
@@ -28,7 +30,6 @@
 #include "platform/GlobalHotKeys.h"
 #include "platform/KeyState.h"
 #include "platform/MessageBoxes.h"
-#include "platform/SchemeColours.h"
 #include "platform/ProgramFolder.h"
 #include "platform/SoundPlayer.h"
 #include "search/SearchCategoriesPane.h"
@@ -48,26 +49,16 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QDir>
-#include <QHBoxLayout>
-#include <QHeaderView>
-#include <QLabel>
 #include <QLineEdit>
-#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QSplitter>
-#include <QStatusBar>
-#include <QStyle>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QToolBar>
-#include <QToolButton>
 #include <QTreeWidget>
 #include <QUrl>
-#include <QVBoxLayout>
 #include <QWindow>
 #include <memory>
 
@@ -87,7 +78,13 @@ TMainForm::TMainForm(TSplashForm* splash) : QMainWindow(nullptr), m_splash(splas
         move(screen->availableGeometry().center() - rect().center());
 
     m_accounting = std::make_unique<RunAccounting>(*this);
-    buildCentralArea();
+    const MainArea area = MainArea::build(*this, *m_accounting);
+    m_panelWWWLeft = area.PanelWWWLeft;
+    m_sites = area.Sites;
+    m_panelStatus = area.PanelStatus;
+    m_hits = area.HITS;
+    m_pool = area.PageControl1;
+    m_status = area.status;
     m_commands = new BrowserCommands(*m_pool, *m_accounting, this);
     m_runDetails =
         new RunDetailsCommand({*m_pool, *m_accounting, m_status->StatusMemo(),
@@ -100,10 +97,14 @@ TMainForm::TMainForm(TSplashForm* splash) : QMainWindow(nullptr), m_splash(splas
     m_highlighter = new QueryHighlighter(*m_pool, *m_accounting, this);
     m_findInPages = new FindInPagesBar(*m_pool);
     m_sideBySide = new SideBySideView(*m_pool);
-    buildActions();
-    buildMenus();
-    buildToolBars();
-    buildTray();
+    m_menus = new MainMenus(*this, {*m_commands, m_findInPages->action(), m_highlighter->action(),
+                                    m_sideBySide->action(), m_runDetails->action()});
+    m_tray = m_menus->Tray();
+    m_quickSearchBar = m_menus->QuickSearchBar();
+    m_edit1 = m_menus->Edit1();
+    m_combo = m_menus->Combo();
+    connectActions();
+    connectTray();
     buildSearch();
     buildWebSets();
     m_hotKeys = new GlobalHotKeys(this);
@@ -138,387 +139,63 @@ bool TMainForm::terminating()
     return g_terminating;
 }
 
-QAction* TMainForm::makeAction(const char* objectName, const QString& caption, bool enabled)
+void TMainForm::connectActions()
 {
-    auto* action = new QAction(caption, this);
-    action->setObjectName(QString::fromLatin1(objectName));
-    action->setEnabled(enabled);
-    return action;
-}
-
-QAction* TMainForm::action(const QString& objectName) const
-{
-    for (QAction* a : findChildren<QAction*>())
-        if (a->objectName() == objectName)
-            return a;
-    return nullptr;
-}
-
-void TMainForm::buildActions()
-{
-    // Entries of features that are not part of this program yet are shown disabled.
-    makeAction("NewSearch", QStringLiteral("&New Search..."));
-    QAction* search = makeAction("SearchTheWeb", QStringLiteral("Search For Text From Clipboard"));
-    search->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F12));
-    search->setShortcutContext(Qt::WindowShortcut);
-    connect(search, &QAction::triggered, this, &TMainForm::SearchTheWebExecute);
-    QAction* organize =
-        makeAction("CustomizeSitesSets1", QStringLiteral("Organize Sites && Sets..."));
-    organize->setIconText(QStringLiteral("Web Sets"));
+    using Handler = void (TMainForm::*)();
+    const std::pair<MainAction, Handler> handlers[] = {
+        {MainAction::SearchTheWeb, &TMainForm::SearchTheWebExecute},
+        {MainAction::Options, &TMainForm::OptionsExecute},
+        {MainAction::CheckUpdate, &TMainForm::CheckUpdateExecute},
+        {MainAction::CustomizeSearch, &TMainForm::CustomizeSearchExecute},
+        {MainAction::Help2, &TMainForm::Help2Click},
+        {MainAction::Visitwebsite1, &TMainForm::Visitwebsite1Click},
+        {MainAction::About, &TMainForm::AboutExecute},
+        {MainAction::aa1, &TMainForm::aa1Click},
+        {MainAction::Hide, &TMainForm::HideExecute},
+        {MainAction::Show, &TMainForm::bringToFront},
+        {MainAction::TrayHide, &TMainForm::HideExecute},
+        {MainAction::FocusSearchField, &TMainForm::focusSearchField},
+        {MainAction::Exit, &TMainForm::ExitExecute},
+        {MainAction::ViewSearchCategories, &TMainForm::ViewSearchCategoriesExecute},
+        {MainAction::ViewAddressBar, &TMainForm::ViewAddressBarExecute},
+    };
+    for (const auto& [id, handler] : handlers)
+        connect(action(id), &QAction::triggered, this, handler);
+    QAction* organize = action(MainAction::CustomizeSitesSets1);
     connect(organize, &QAction::triggered, this,
             [this, organize] { CustomizeSitesSets1Execute(organize); });
-    connect(makeAction("Options", QStringLiteral("&Options...")), &QAction::triggered, this,
-            &TMainForm::OptionsExecute);
-    connect(makeAction("CheckUpdate", QStringLiteral("Check For Updates...")), &QAction::triggered,
-            this, &TMainForm::CheckUpdateExecute);
-    connect(makeAction("CustomizeSearch", QStringLiteral("Organize Search Categories...")),
-            &QAction::triggered, this, &TMainForm::CustomizeSearchExecute);
-    connect(makeAction("ImportEngines", QStringLiteral("Import Engines...")), &QAction::triggered,
-            this, [this] { ErrorGuard::run(this, [this] { ImportEnginesExecute(); }); });
-    // Enabled while the page in front advertises an OpenSearch description.
-    connect(makeAction("AddSiteEngine", QStringLiteral("Add This Site's Search Engine..."), false),
-            &QAction::triggered, this,
+    connect(action(MainAction::ImportEngines), &QAction::triggered, this,
+            [this] { ErrorGuard::run(this, [this] { ImportEnginesExecute(); }); });
+    connect(action(MainAction::AddSiteEngine), &QAction::triggered, this,
             [this] { ErrorGuard::run(this, [this] { AddSiteEngineExecute(); }); });
     for (int slot = 1; slot <= SlotPool::SlotCount; ++slot)
         connect(m_pool->browser(slot), &WebBrowser::openSearchChange, this,
                 &TMainForm::updateAddSiteEngine);
     connect(m_pool, &QTabWidget::currentChanged, this, &TMainForm::updateAddSiteEngine);
-    // F1 belongs to the help entry; the about box keeps only its menu entry.
-    QAction* help = makeAction("Help2", QStringLiteral("&Help"));
-    help->setShortcut(QKeySequence(Qt::Key_F1));
-    connect(help, &QAction::triggered, this, &TMainForm::Help2Click);
-    connect(makeAction("Visitwebsite1", QStringLiteral("Send Us Comments...")), &QAction::triggered,
-            this, &TMainForm::Visitwebsite1Click);
-    connect(makeAction("About", QStringLiteral("&About Tavrilon 2000...")), &QAction::triggered,
-            this, &TMainForm::AboutExecute);
-    QAction* setButton = makeAction("aa1", QStringLiteral("Set IE Button"));
-    setButton->setVisible(false);
-    connect(setButton, &QAction::triggered, this, &TMainForm::aa1Click);
-
-    connect(makeAction("Hide", QStringLiteral("&Hide In Tray")), &QAction::triggered, this,
-            &TMainForm::HideExecute);
-    connect(makeAction("Show", QStringLiteral("&Show Application")), &QAction::triggered, this,
-            &TMainForm::bringToFront);
-    // The tray menu's way into hiding, there while the window is shown.
-    connect(makeAction("TrayHide", QStringLiteral("&Hide In Tray")), &QAction::triggered, this,
-            &TMainForm::HideExecute);
-    // Where the typing goes, as in browsers: Ctrl+L, Alt+D and F6 go to the "Search for" field.
-    QAction* focusSearch = makeAction("FocusSearchField", QStringLiteral("Search Field"));
-    focusSearch->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_L),
-                               QKeySequence(Qt::ALT | Qt::Key_D), QKeySequence(Qt::Key_F6)});
-    focusSearch->setShortcutContext(Qt::WindowShortcut);
-    connect(focusSearch, &QAction::triggered, this, &TMainForm::focusSearchField);
-    addAction(focusSearch);
-    connect(makeAction("Exit", QStringLiteral("Exit")), &QAction::triggered, this,
-            &TMainForm::ExitExecute);
-    QAction* viewCategories =
-        makeAction("ViewSearchCategories", QStringLiteral("&Search Categories"));
-    viewCategories->setCheckable(true);
-    viewCategories->setChecked(true);
-    connect(viewCategories, &QAction::triggered, this, &TMainForm::ViewSearchCategoriesExecute);
-    QAction* viewBar = makeAction("ViewAddressBar", QStringLiteral("&Quick SearchBar"));
-    viewBar->setCheckable(true);
-    viewBar->setChecked(true);
-    connect(viewBar, &QAction::triggered, this, &TMainForm::ViewAddressBarExecute);
-
-    QAction* cut = makeAction("EditCut1", QStringLiteral("Cu&t"));
-    cut->setShortcut(QKeySequence::Cut);
-    connect(cut, &QAction::triggered, this, [this] { editCommand("cut"); });
-    QAction* copy = makeAction("EditCopy1", QStringLiteral("&Copy"));
-    copy->setShortcut(QKeySequence::Copy);
-    connect(copy, &QAction::triggered, this, [this] { editCommand("copy"); });
-    QAction* paste = makeAction("EditPaste1", QStringLiteral("&Paste"));
-    paste->setShortcut(QKeySequence::Paste);
-    connect(paste, &QAction::triggered, this, [this] { editCommand("paste"); });
-    for (QAction* a : {cut, copy, paste})
-        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
 }
 
-void TMainForm::editCommand(const char* slot)
+void TMainForm::connectTray()
 {
-    // The platform's edit commands on whichever edit control has the focus.
-    QWidget* focus = QApplication::focusWidget();
-    if (auto* combo = qobject_cast<QComboBox*>(focus); combo && combo->lineEdit())
-        focus = combo->lineEdit();
-    if (focus)
-        QMetaObject::invokeMethod(focus, slot);
-}
-
-void TMainForm::buildMenus()
-{
-    QMenuBar* bar = menuBar();
-    QMenu* file = bar->addMenu(QStringLiteral("&File"));
-    file->addAction(action("NewSearch"));
-    file->addSeparator();
-    m_organizeSitesSets1 = file->addMenu(QStringLiteral("&Open Web Set"));
-    m_organizeSitesSets1->setObjectName(QStringLiteral("OrganizeSitesSets1"));
-    QMenu* openPage = file->addMenu(QStringLiteral("&Open Web Page"));
-    QMenu* inNew = openPage->addMenu(QStringLiteral("in &New Window"));
-    inNew->addAction(m_commands->NewWndOpenWebPage());
-    inNew->addAction(m_commands->NewWndOpenFile());
-    QMenu* inCurrent = openPage->addMenu(QStringLiteral("in Current Window"));
-    inCurrent->addAction(m_commands->OpenWebPage());
-    inCurrent->addAction(m_commands->OpenFile());
-    file->addSeparator();
-    file->addAction(action("Hide"));
-    file->addAction(action("Exit"));
-
-    QMenu* edit = bar->addMenu(QStringLiteral("&Edit"));
-    edit->addAction(action("EditCut1"));
-    edit->addAction(action("EditCopy1"));
-    edit->addAction(action("EditPaste1"));
-    edit->addSeparator();
-    edit->addAction(m_commands->CopyPageAddress());
-    edit->addAction(m_commands->FindInPage());
-    edit->addAction(m_findInPages->action());
-    edit->addAction(m_commands->FindNext());
-    edit->addAction(m_commands->FindPrevious());
-
-    QMenu* view = bar->addMenu(QStringLiteral("&View"));
-    view->addAction(action("ViewSearchCategories"));
-    view->addAction(action("ViewAddressBar"));
-    view->addSeparator();
-    view->addAction(m_highlighter->action());
-    view->addAction(m_sideBySide->action());
-
-    QMenu* act = bar->addMenu(QStringLiteral("&Action"));
-    for (QAction* a : {m_commands->GoBack(), m_commands->GoForward(), m_commands->Refresh(),
-                       m_commands->Stop(), m_commands->StopAll(), m_commands->CloseAll()})
-        act->addAction(a);
-    act->addSeparator();
-    act->addAction(action("AddSiteEngine"));
-    act->addSeparator();
-    for (QAction* a : {m_commands->CloseTab(), m_commands->ReopenClosedTab(), m_commands->NextTab(),
-                       m_commands->PreviousTab()})
-        act->addAction(a);
-    act->addSeparator();
-    for (QAction* a : {m_commands->ZoomIn(), m_commands->ZoomOut(), m_commands->ZoomReset()})
-        act->addAction(a);
-    act->addSeparator();
-    act->addAction(m_commands->OpenInDefaultBrowser());
-    act->addSeparator();
-    act->addAction(m_runDetails->action());
-
-    QMenu* tools = bar->addMenu(QStringLiteral("&Tools"));
-    tools->addAction(action("CheckUpdate"));
-    tools->addSeparator();
-    tools->addAction(action("CustomizeSitesSets1"));
-    tools->addAction(action("CustomizeSearch"));
-    tools->addAction(action("ImportEngines"));
-    tools->addAction(action("AddSiteEngine"));
-    tools->addSeparator();
-    tools->addAction(action("Options"));
-    tools->addAction(action("aa1"));
-
-    QMenu* help = bar->addMenu(QStringLiteral("&Help"));
-    help->addAction(action("Help2"));
-    help->addAction(action("Visitwebsite1"));
-    help->addSeparator();
-    help->addAction(action("About"));
-
-    m_webSetsMenu = new QMenu(this);
-    m_webSetsMenu->setObjectName(QStringLiteral("WebSetsMenu"));
-
-    m_searchPopup = new QMenu(this);
-    m_searchPopup->setObjectName(QStringLiteral("SearchPopup"));
-    m_searchPopup->addAction(action("NewSearch"));
-    m_searchPopup->addAction(action("SearchTheWeb"));
-    addAction(action("SearchTheWeb")); // its shortcut works anywhere in the window
-}
-
-void TMainForm::buildToolBars()
-{
-    m_toolBar1 = addToolBar(QStringLiteral("ToolBar1"));
-    m_toolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    m_toolBar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    m_toolBar1->setMovable(false);
-    SchemeColours::follow(m_toolBar1, [this] { setToolBarIcons(); });
-
-    auto addWithMenu = [this](QAction* a, QMenu* menu) {
-        m_toolBar1->addAction(a);
-        if (auto* button = qobject_cast<QToolButton*>(m_toolBar1->widgetForAction(a))) {
-            button->setMenu(menu);
-            button->setPopupMode(QToolButton::MenuButtonPopup);
-        }
-    };
-    addWithMenu(action("NewSearch"), m_searchPopup);
-    addWithMenu(action("CustomizeSitesSets1"), m_webSetsMenu);
-    m_toolBar1->addSeparator();
-    for (QAction* a : {m_commands->GoBack(), m_commands->GoForward(), m_commands->Refresh(),
-                       m_commands->Stop(), m_commands->StopAll(), m_commands->CloseAll()})
-        m_toolBar1->addAction(a);
-    m_toolBar1->addSeparator();
-    m_toolBar1->addSeparator();
-    m_toolBar1->addAction(action("Options"));
-
-    addToolBarBreak();
-    m_quickSearchBar = addToolBar(QStringLiteral("QuickSearchBar"));
-    m_quickSearchBar->setObjectName(QStringLiteral("QuickSearchBar"));
-    m_quickSearchBar->setMovable(false);
-    m_quickSearchBar->addWidget(new QLabel(QStringLiteral(" Quick SearchBar  "), this));
-    auto* searchFor = new QLabel(QStringLiteral("Search for "), this);
-    m_quickSearchBar->addWidget(searchFor);
-    m_edit1 = new QLineEdit(this);
-    m_edit1->setObjectName(QStringLiteral("Edit1"));
-    // Screen readers name the bar's fields after the words beside them.
-    m_edit1->setAccessibleName(QStringLiteral("Search for"));
-    searchFor->setBuddy(m_edit1);
-    m_edit1->setMinimumWidth(220);
-    m_quickSearchBar->addWidget(m_edit1);
-    auto* in = new QLabel(QStringLiteral(" in "), this);
-    m_quickSearchBar->addWidget(in);
-    m_combo = new QComboBox(this);
-    m_combo->setObjectName(QStringLiteral("Combo"));
-    m_combo->setAccessibleName(QStringLiteral("Profile"));
-    in->setBuddy(m_combo);
-    m_combo->setEditable(true);
-    m_combo->setEditText(QStringLiteral("THE WEB"));
-    m_combo->setMinimumWidth(140);
-    m_quickSearchBar->addWidget(m_combo);
-    m_bitBtn1 = new QPushButton(QStringLiteral("Search"), this);
-    m_bitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    m_quickSearchBar->addWidget(m_bitBtn1);
-}
-
-void TMainForm::setToolBarIcons()
-{
-    const QStyle* s = style();
-    // A style's pictures are drawn for a light tool bar; on a dark one, a dark picture is turned
-    // light.
-    const QColor background = m_toolBar1->palette().color(m_toolBar1->backgroundRole());
-    const std::pair<QAction*, QStyle::StandardPixmap> icons[] = {
-        {action("NewSearch"), QStyle::SP_FileDialogContentsView},
-        {action("CustomizeSitesSets1"), QStyle::SP_DirHomeIcon},
-        {m_commands->GoBack(), QStyle::SP_ArrowBack},
-        {m_commands->GoForward(), QStyle::SP_ArrowForward},
-        {m_commands->Refresh(), QStyle::SP_BrowserReload},
-        {m_commands->Stop(), QStyle::SP_BrowserStop},
-        {m_commands->StopAll(), QStyle::SP_MediaStop},
-        {m_commands->CloseAll(), QStyle::SP_DialogCloseButton},
-        {action("Options"), QStyle::SP_FileDialogDetailedView}};
-    for (const auto& [a, picture] : icons)
-        a->setIcon(SchemeColours::visibleOn(s->standardIcon(picture), background));
-}
-
-void TMainForm::buildCentralArea()
-{
-    auto* central = new QWidget(this);
-    auto* outer = new QVBoxLayout(central);
-    outer->setContentsMargins(0, 0, 0, 0);
-    m_splitter1 = new QSplitter(Qt::Vertical, central);
-    m_splitter1->setObjectName(QStringLiteral("Splitter1"));
-    outer->addWidget(m_splitter1);
-
-    // While the page area is hidden, a splitter takes the left pane's width limit as its own and
-    // hands it on to the splitter around it; a plain holder stops it there, so the status memo
-    // below keeps the window's width.
-    auto* paneHolder = new QWidget(m_splitter1);
-    auto* holderLayout = new QHBoxLayout(paneHolder);
-    holderLayout->setContentsMargins(0, 0, 0, 0);
-    auto* middle = new QSplitter(Qt::Horizontal, paneHolder);
-    holderLayout->addWidget(middle, 1);
-    // The stretch takes only what the splitter cannot, keeping the pane on the left.
-    holderLayout->addStretch(0);
-    middle->setObjectName(QStringLiteral("PaneSplitter"));
-    m_panelWWWLeft = new QWidget(middle);
-    m_panelWWWLeft->setObjectName(QStringLiteral("PanelWWWLeft"));
-    m_panelWWWLeft->setMinimumWidth(105);
-    m_panelWWWLeft->setMaximumWidth(300);
-    auto* left = new QVBoxLayout(m_panelWWWLeft);
-    left->setContentsMargins(2, 2, 2, 2);
-    auto* heading = new QLabel(QStringLiteral("Search engines"), m_panelWWWLeft);
-    QFont bold = heading->font();
-    bold.setBold(true);
-    heading->setFont(bold);
-    left->addWidget(heading);
-    m_sites = new QTreeWidget(m_panelWWWLeft);
-    m_sites->setObjectName(QStringLiteral("Sites"));
-    m_sites->setAccessibleName(QStringLiteral("Search engines"));
-    heading->setBuddy(m_sites);
-    m_sites->setHeaderHidden(true);
-    left->addWidget(m_sites, 1);
-    m_panelStatus = new QLabel(QStringLiteral("Loading..."), m_panelWWWLeft);
-    m_panelStatus->setObjectName(QStringLiteral("PanelStatus"));
-    m_panelStatus->setFrameShape(QFrame::Panel);
-    m_panelStatus->setFrameShadow(QFrame::Sunken);
-    left->addWidget(m_panelStatus);
-    // The counter pings go through a browser nobody sees.
-    m_hits = new WebBrowser(m_panelWWWLeft);
-    m_hits->setObjectName(QStringLiteral("HITS"));
-    m_hits->setFixedSize(0, 0);
-    m_hits->hide();
-
-    m_pool = new SlotPool(*m_accounting, middle);
-    m_pool->setObjectName(QStringLiteral("PageControl1"));
-    m_pool->setAccessibleName(QStringLiteral("Result pages"));
-    middle->addWidget(m_panelWWWLeft);
-    middle->addWidget(m_pool);
-    middle->setStretchFactor(1, 1);
-    middle->setSizes({146, 600});
-    middle->setCollapsible(0, false);
-
-    m_statsPanel = new QWidget(m_splitter1);
-    m_statsPanel->setObjectName(QStringLiteral("StatsPanel"));
-    m_statsPanel->setMinimumHeight(25);
-    m_splitter1->addWidget(paneHolder);
-    m_splitter1->addWidget(m_statsPanel);
-    m_splitter1->setStretchFactor(0, 1);
-    m_splitter1->setSizes({330, 60});
-    m_splitter1->setCollapsible(1, false);
-    setCentralWidget(central);
-
-    m_status = new StatusDisplay(statusBar(), m_statsPanel);
-    auto* stats = new QVBoxLayout(m_statsPanel);
-    stats->setContentsMargins(0, 0, 0, 0);
-    stats->addWidget(m_status->StatusMemo());
-    statusBar()->setObjectName(QStringLiteral("StatusBar1"));
-}
-
-void TMainForm::buildTray()
-{
-    m_tray = new QSystemTrayIcon(AppIcons::programIcon(), this);
-    m_tray->setObjectName(QStringLiteral("Tray"));
-    m_tray->setToolTip(QStringLiteral("tavrilon-Idle"));
-    m_trayPopup = new QMenu(this);
-    m_trayPopup->setObjectName(QStringLiteral("TrayPopup"));
-    // What people reach for from the tray first; its key is shown beside it.
-    m_trayPopup->addAction(action("SearchTheWeb"));
-    m_trayPopup->addAction(action("NewSearch"));
-    QAction* openPage = makeAction("TrayOpenWebPage", QStringLiteral("Open Web Page..."));
-    connect(openPage, &QAction::triggered, m_commands->OpenWebPage(), &QAction::trigger);
-    m_trayPopup->addAction(openPage);
-    m_openWebSet1 = m_trayPopup->addMenu(QStringLiteral("&Open Web Set"));
-    m_openWebSet1->setObjectName(QStringLiteral("OpenWebSet1"));
-    m_trayPopup->addSeparator();
-    m_trayPopup->addAction(m_commands->StopAll());
-    m_trayPopup->addAction(m_commands->CloseAll());
-    m_trayPopup->addSeparator();
-    m_trayPopup->addAction(action("Options"));
-    m_trayPopup->addAction(action("TrayHide"));
-    m_trayPopup->addAction(action("Show"));
-    m_trayPopup->addAction(action("CheckUpdate"));
-    m_trayPopup->addAction(action("Exit"));
-    connect(m_trayPopup, &QMenu::aboutToShow, this, &TMainForm::updateTrayPopup);
-    updateTrayPopup();
-    m_tray->setContextMenu(m_trayPopup);
     connect(m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
         if (r == QSystemTrayIcon::Trigger)
             ErrorGuard::run(this, [this] { TrayClick(); });
     });
-    m_tray->show();
     m_trayWatch = new TrayWatch(this);
     connect(m_trayWatch, &TrayWatch::trayLost, this,
             [this] { ErrorGuard::run(this, [this] { trayLost(); }); });
     // Hiding in a tray is offered only while there is one to come back from.
-    action("Hide")->setEnabled(trayAvailable());
-    connect(m_trayWatch, &TrayWatch::trayFound, this, [this] { action("Hide")->setEnabled(true); });
+    action(MainAction::Hide)->setEnabled(trayAvailable());
+    connect(m_trayWatch, &TrayWatch::trayFound, this,
+            [this] { action(MainAction::Hide)->setEnabled(true); });
 }
 
 void TMainForm::buildSearch()
 {
-    m_pane = new SearchCategoriesPane(
-        {m_sites, m_panelStatus, m_combo, m_pool},
-        {action("NewSearch"), action("CustomizeSearch"), action("CheckUpdate")}, *this, this);
+    m_pane = new SearchCategoriesPane({m_sites, m_panelStatus, m_combo, m_pool},
+                                      {action(MainAction::NewSearch),
+                                       action(MainAction::CustomizeSearch),
+                                       action(MainAction::CheckUpdate)},
+                                      *this, this);
     m_searchRun = std::make_unique<SearchRun>(
         SearchRun::Parts{*m_accounting, *this, *m_pool, *m_commands, *m_hits, *m_edit1, this,
                          [this] { return m_currentProfile; }});
@@ -532,10 +209,10 @@ void TMainForm::buildSearch()
         return names;
     };
     host.useProfile = [this](const QString& profile) { m_currentProfile = profile; };
-    host.status = [this](int panel, const QString& text) { setStatusText(panel, text); };
-    m_entryPoints = new SearchEntryPoints(m_edit1, m_bitBtn1, m_searchPopup, action("SearchTheWeb"),
-                                          this, std::move(host));
-    connect(action("NewSearch"), &QAction::triggered, m_entryPoints,
+    host.status = [this](StatusPanel panel, const QString& text) { setStatusText(panel, text); };
+    m_entryPoints = new SearchEntryPoints(m_edit1, m_menus->BitBtn1(), m_menus->SearchPopup(),
+                                          action(MainAction::SearchTheWeb), this, std::move(host));
+    connect(action(MainAction::NewSearch), &QAction::triggered, m_entryPoints,
             &SearchEntryPoints::NewSearchExecute);
 }
 
@@ -548,7 +225,8 @@ void TMainForm::buildWebSets()
                          [this] { m_pool->show(); },
                          [this](bool on) { m_commands->EnableBrowserActions(on); }};
     m_webSets = new WebSetCommands(
-        {m_organizeSitesSets1, m_webSetsMenu, m_openWebSet1, action("CustomizeSitesSets1")},
+        {m_menus->OrganizeSitesSets1(), m_menus->WebSetsMenu(), m_menus->OpenWebSet1(),
+         action(MainAction::CustomizeSitesSets1)},
         std::move(run), [this](QObject* sender) { CustomizeSitesSets1Execute(sender); },
         [this](const QString& name) { LaunchWebSet(name); }, this);
 }
@@ -601,7 +279,8 @@ void TMainForm::InitialSetup()
         m_currentProfile = *stored;
     if (m_currentProfile.isEmpty())
         m_currentProfile = QString::fromLatin1(Setting::DefaultProfile.emptyMeans);
-    setStatusText(1, QStringLiteral("Actual profile is ") + m_currentProfile + u'.');
+    setStatusText(StatusPanel::Message,
+                  QStringLiteral("Actual profile is ") + m_currentProfile + u'.');
     WriteDefaultProfile(m_currentProfile);
     m_combo->setEditText(m_currentProfile);
     RegisterIEButton();
@@ -626,7 +305,7 @@ void TMainForm::ImportEnginesExecute()
 void TMainForm::updateAddSiteEngine()
 {
     const WebBrowser* page = m_pool->browser(m_pool->activeSlot());
-    action("AddSiteEngine")->setEnabled(page && !page->openSearchUrl().isEmpty());
+    action(MainAction::AddSiteEngine)->setEnabled(page && !page->openSearchUrl().isEmpty());
 }
 
 void TMainForm::AddSiteEngineExecute()
@@ -707,10 +386,10 @@ void TMainForm::ApplyStartupSettings()
         setWindowState(windowState() | Qt::WindowMaximized);
     const bool bar = SettingIsYes(Setting::QuickSearchBar);
     m_quickSearchBar->setVisible(bar);
-    action("ViewAddressBar")->setChecked(bar);
+    action(MainAction::ViewAddressBar)->setChecked(bar);
     const bool categories = SettingIsYes(Setting::SearchCategories);
     m_panelWWWLeft->setVisible(categories);
-    action("ViewSearchCategories")->setChecked(categories);
+    action(MainAction::ViewSearchCategories)->setChecked(categories);
     update();
 }
 
@@ -731,7 +410,8 @@ void TMainForm::explainMissingTray()
     if (m_missingTrayExplained)
         return;
     m_missingTrayExplained = true;
-    setStatusText(1, QStringLiteral("No notification area: the window stays on the taskbar."));
+    setStatusText(StatusPanel::Message,
+                  QStringLiteral("No notification area: the window stays on the taskbar."));
 }
 
 void TMainForm::explainMissingHotKey()
@@ -750,7 +430,7 @@ void TMainForm::explainMissingHotKey()
 
 void TMainForm::trayLost()
 {
-    action("Hide")->setEnabled(false);
+    action(MainAction::Hide)->setEnabled(false);
     // A window hidden in a tray that went away would have no way back.
     if (!isVisible() && !g_terminating)
         ShowExecute();
@@ -789,12 +469,6 @@ void TMainForm::focusSearchField()
     // The text is selected, so that typing replaces it.
     m_edit1->setFocus(Qt::ShortcutFocusReason);
     m_edit1->selectAll();
-}
-
-void TMainForm::updateTrayPopup()
-{
-    const bool shown = isVisible() && !isMinimized();
-    action("TrayHide")->setVisible(shown && trayAvailable());
 }
 
 void TMainForm::showFirstStartMessage(const QString& title, const QString& text)
@@ -845,13 +519,13 @@ void TMainForm::ShowExecute()
 void TMainForm::ViewSearchCategoriesExecute()
 {
     m_panelWWWLeft->setVisible(!m_panelWWWLeft->isVisible());
-    action("ViewSearchCategories")->setChecked(m_panelWWWLeft->isVisible());
+    action(MainAction::ViewSearchCategories)->setChecked(m_panelWWWLeft->isVisible());
 }
 
 void TMainForm::ViewAddressBarExecute()
 {
     m_quickSearchBar->setVisible(!m_quickSearchBar->isVisible());
-    action("ViewAddressBar")->setChecked(m_quickSearchBar->isVisible());
+    action(MainAction::ViewAddressBar)->setChecked(m_quickSearchBar->isVisible());
 }
 
 void TMainForm::HotKeyPressed()
@@ -922,7 +596,7 @@ void TMainForm::aa1Click()
 void TMainForm::openWebSet(const QString& name)
 {
     if (!SetsForMenu().contains(name)) {
-        setStatusText(1, QStringLiteral("Unknown web set: ") + name);
+        setStatusText(StatusPanel::Message, QStringLiteral("Unknown web set: ") + name);
         return;
     }
     LaunchWebSet(name);
@@ -1009,7 +683,7 @@ QString TMainForm::trayHint() const
     return m_tray->toolTip();
 }
 
-void TMainForm::setStatusText(int panel, const QString& text)
+void TMainForm::setStatusText(StatusPanel panel, const QString& text)
 {
     m_status->setStatusText(panel, text);
 }
@@ -1029,9 +703,9 @@ void TMainForm::showMainWindow()
     ShowExecute();
 }
 
-void TMainForm::setTabImage(int slot, int index)
+void TMainForm::setTabImage(int slot, TabImage image)
 {
-    m_pool->setTabImage(slot, index);
+    m_pool->setTabImage(slot, image);
 }
 
 void TMainForm::hideAllTabs()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/MainMenus.h"
 #include "browser/RunStatusView.h"
 #include "search/CurrentProfileHost.h"
 
@@ -15,7 +16,6 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
-class QSplitter;
 class QSystemTrayIcon;
 class QToolBar;
 class QToolButton;
@@ -86,7 +86,6 @@ public:
     void LaunchWebSet(const QString& name);
     // The set names read at start, in menu order; sets made later are known from the next start.
     QStringList SetsForMenu() const;
-    WebSetCommands* webSets() const { return m_webSets; }
     // Stop All, Close All, then the program ends.
     void ExitExecute();
 
@@ -97,7 +96,6 @@ public:
     void Visitwebsite1Click();
     void AboutExecute();
     void aa1Click();
-    QString helpFile() const { return m_helpFile; }
     // True from the moment the program has been asked to end.
     static bool terminating();
     // Ends the program without Exit's steps, for an end that must not fail.
@@ -116,35 +114,30 @@ public:
     RunAccounting& accounting() const { return *m_accounting; }
     SlotPool* PageControl1() const { return m_pool; }
     BrowserCommands* commands() const { return m_commands; }
-    RunDetailsCommand* runDetails() const { return m_runDetails; }
-    QueryHighlighter* highlighter() const { return m_highlighter; }
     FindInPagesBar* findInPages() const { return m_findInPages; }
     SideBySideView* sideBySide() const { return m_sideBySide; }
     StatusDisplay* status() const { return m_status; }
     QSystemTrayIcon* Tray() const { return m_tray; }
-    WebBrowser* HITS() const { return m_hits; }
     QWidget* PanelWWWLeft() const { return m_panelWWWLeft; }
     QToolBar* QuickSearchBar() const { return m_quickSearchBar; }
     QLineEdit* Edit1() const { return m_edit1; }
     QComboBox* Combo() const { return m_combo; }
     QTreeWidget* Sites() const { return m_sites; }
-    QLabel* PanelStatus() const { return m_panelStatus; }
-    QPushButton* BitBtn1() const { return m_bitBtn1; }
-    SearchCategoriesPane* searchPane() const { return m_pane; }
+    QPushButton* BitBtn1() const { return m_menus->BitBtn1(); }
     SearchEntryPoints* searchEntryPoints() const { return m_entryPoints; }
-    QMenu* SearchPopup() const { return m_searchPopup; }
-    QMenu* TrayPopup() const { return m_trayPopup; }
-    QMenu* OrganizeSitesSets1() const { return m_organizeSitesSets1; }
-    QMenu* WebSetsMenu() const { return m_webSetsMenu; }
-    QMenu* OpenWebSet1() const { return m_openWebSet1; }
-    QAction* action(const QString& objectName) const;
+    QMenu* SearchPopup() const { return m_menus->SearchPopup(); }
+    QMenu* TrayPopup() const { return m_menus->TrayPopup(); }
+    QMenu* OrganizeSitesSets1() const { return m_menus->OrganizeSitesSets1(); }
+    QMenu* WebSetsMenu() const { return m_menus->WebSetsMenu(); }
+    QMenu* OpenWebSet1() const { return m_menus->OpenWebSet1(); }
+    QAction* action(MainAction id) const { return m_menus->action(id); }
 
     // RunStatusView
-    void setStatusText(int panel, const QString& text) override;
+    void setStatusText(StatusPanel panel, const QString& text) override;
     void setTrayHint(const QString& text) override;
     void resetTrayIcon() override;
     void showMainWindow() override;
-    void setTabImage(int slot, int index) override;
+    void setTabImage(int slot, TabImage image) override;
     void hideAllTabs() override;
     void clearStatusMemo() override;
     void addStatusMemoLine(const QString& line) override;
@@ -160,26 +153,19 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    QAction* makeAction(const char* objectName, const QString& caption, bool enabled = true);
-    void buildActions();
-    void buildMenus();
-    void buildToolBars();
-    void setToolBarIcons();
-    void buildCentralArea();
-    void buildTray();
+    // The window's own actions and the tray icon to their handlers.
+    void connectActions();
+    void connectTray();
     // True when Ctrl+Shift+F12 was grabbed.
     bool registerHotKeys();
     void loadEngineTree();
     void addSiteEngine(const QUrl& url, const QByteArray& text, const QString& failure);
     void sendLaunchPing();
-    void editCommand(const char* slot);
     void explainMissingTray();
     // Ctrl+Shift+F12 cannot be had: how to bind it, whole, in the status log and once in a
     // message.
     void explainMissingHotKey();
     void trayLost();
-    // "&Hide In Tray" is in the tray menu while the window is shown.
-    void updateTrayPopup();
     void buildSearch();
     void buildWebSets();
 
@@ -195,27 +181,20 @@ private:
     GlobalHotKeys* m_hotKeys = nullptr;
     DesktopShortcut* m_desktopShortcut = nullptr;
     ClipboardSearch* m_clipboardSearch = nullptr;
+    // The actions, menus, tool bars and tray icon; the handlers keep the widgets they use.
+    MainMenus* m_menus = nullptr;
     QSystemTrayIcon* m_tray = nullptr;
     TrayWatch* m_trayWatch = nullptr;
-    QMenu* m_trayPopup = nullptr;
     WebBrowser* m_hits = nullptr;
     QWidget* m_panelWWWLeft = nullptr;
     QTreeWidget* m_sites = nullptr;
     QLabel* m_panelStatus = nullptr;
-    QSplitter* m_splitter1 = nullptr;
-    QWidget* m_statsPanel = nullptr;
-    QToolBar* m_toolBar1 = nullptr;
     QToolBar* m_quickSearchBar = nullptr;
     QLineEdit* m_edit1 = nullptr;
     QComboBox* m_combo = nullptr;
-    QPushButton* m_bitBtn1 = nullptr;
     SearchCategoriesPane* m_pane = nullptr;
     SearchEntryPoints* m_entryPoints = nullptr;
     std::unique_ptr<SearchRun> m_searchRun;
-    QMenu* m_searchPopup = nullptr;
-    QMenu* m_webSetsMenu = nullptr;
-    QMenu* m_organizeSitesSets1 = nullptr;
-    QMenu* m_openWebSet1 = nullptr;
     WebSetCommands* m_webSets = nullptr;
     QString m_currentProfile;
     QString m_helpFile;

@@ -39,14 +39,14 @@ void QueryHighlighter::setEnabled(bool on)
         m_action->setChecked(on);
         return;
     }
-    WriteSetting(QString::fromLatin1(Setting::HighlightSearchWords.name),
+    WriteSetting(Setting::HighlightSearchWords,
                  on ? QStringLiteral("true") : QStringLiteral("false"));
     const RunDetails& details = m_accounting.details();
     for (int slot = 1; slot <= SlotPool::SlotCount; ++slot) {
         if (!on) {
             if (m_marked[slot])
                 unmark(slot);
-        } else if (details.runKind() == QLatin1String("Search") &&
+        } else if (details.runKind() == RunType::Search &&
                    details.page(slot).result == RunDetails::Result::Loaded) {
             mark(slot);
         }
@@ -58,7 +58,7 @@ void QueryHighlighter::pageFinished(int slot, quint64 run)
     Q_UNUSED(run);
     m_marked[slot] = false;
     const RunDetails& details = m_accounting.details();
-    if (details.runKind() == QLatin1String("Search") &&
+    if (details.runKind() == RunType::Search &&
         details.page(slot).result == RunDetails::Result::Loaded && m_action->isChecked())
         mark(slot);
 }

@@ -7,19 +7,13 @@
 #include "settings/OptionsSettings.h"
 #include "settings/SettingsStore.h"
 
-namespace
-{
-const QString SearchKind = QStringLiteral("Search");
-const QString SetKind = QStringLiteral("Set");
-} // namespace
-
 RunAccounting::RunAccounting(RunStatusView& view) : m_view(view)
 {
 }
 
-int RunAccounting::tabImage(int slot) const
+TabImage RunAccounting::tabImage(int slot) const
 {
-    return validSlot(slot) ? m_tabImage[slot] : 0;
+    return validSlot(slot) ? m_tabImage[slot] : TabImage::Loading;
 }
 
 bool RunAccounting::awaitingPage(int slot) const
@@ -32,18 +26,18 @@ QString RunAccounting::failure(int slot) const
     return validSlot(slot) ? m_failure[slot] : QString();
 }
 
-void RunAccounting::startRun(const QString& kind)
+void RunAccounting::startRun(RunType kind)
 {
     m_runKind = kind;
     m_details.startRun(kind);
     m_view.clearStatusMemo();
     m_view.hideAllTabs();
     for (int slot = 1; slot <= SlotCount; ++slot) {
-        m_tabImage[slot] = 0;
+        m_tabImage[slot] = TabImage::Loading;
         m_awaiting[slot] = false;
         m_inRun[slot] = false;
         m_failure[slot].clear();
-        m_view.setTabImage(slot, 0);
+        m_view.setTabImage(slot, TabImage::Loading);
     }
     m_downloaded = 0;
     m_currentSlot = 0;
@@ -59,7 +53,7 @@ int RunAccounting::addPage()
     if (validSlot(m_currentSlot)) {
         ++m_expected;
         ++m_opened;
-        if (m_runKind == SearchKind)
+        if (m_runKind == RunType::Search)
             m_view.setGaugeMaximum(m_expected);
     }
     return m_currentSlot;
@@ -73,7 +67,7 @@ void RunAccounting::takeBackPage()
         m_inRun[m_currentSlot] = false;
         --m_expected;
         --m_opened;
-        if (m_runKind == SearchKind)
+        if (m_runKind == RunType::Search)
             m_view.setGaugeMaximum(m_expected);
     }
     --m_currentSlot;
@@ -106,19 +100,20 @@ int RunAccounting::beginSinglePage(int activeSlot, const QString& address)
 
 void RunAccounting::reportNoFreeSlot()
 {
-    m_view.setStatusText(1, QStringLiteral("All 30 tabs are in use: close one to open the link."));
+    m_view.setStatusText(StatusPanel::Message,
+                         QStringLiteral("All 30 tabs are in use: close one to open the link."));
 }
 
 void RunAccounting::slotOpened(int slot, const QString& caption)
 {
     if (!validSlot(slot))
         return;
-    m_tabImage[slot] = 0;
+    m_tabImage[slot] = TabImage::Loading;
     m_awaiting[slot] = true;
     m_inRun[slot] = true;
     m_failure[slot].clear();
     m_caption[slot] = caption;
-    m_view.setTabImage(slot, 0);
+    m_view.setTabImage(slot, TabImage::Loading);
     // A single page is no engine of the run: the run's page in the slot is gone.
     if (slot == m_singlePageSlot)
         m_details.pageClosed(slot);
@@ -155,8 +150,8 @@ void RunAccounting::NavigateComplete(int slot, const QString& failure)
         // shows that it arrived.
         m_awaiting[slot] = false;
         m_failure[slot].clear();
-        m_tabImage[slot] = 1;
-        m_view.setTabImage(slot, 1);
+        m_tabImage[slot] = TabImage::Finished;
+        m_view.setTabImage(slot, TabImage::Finished);
         return;
     }
     if (!failure.isEmpty()) {
@@ -166,9 +161,9 @@ void RunAccounting::NavigateComplete(int slot, const QString& failure)
     } else if (!m_failure[slot].isEmpty()) {
         // A good page replaced the failed one (a link followed from an error page).
         m_failure[slot].clear();
-        if (!counted && m_tabImage[slot] == 2) {
-            m_tabImage[slot] = 1;
-            m_view.setTabImage(slot, 1);
+        if (!counted && m_tabImage[slot] == TabImage::Failed) {
+            m_tabImage[slot] = TabImage::Finished;
+            m_view.setTabImage(slot, TabImage::Finished);
         }
     }
     if (counted)
@@ -194,15 +189,15 @@ int RunAccounting::pageTimeoutSeconds()
 void RunAccounting::markFailed(int slot, const QString& failure)
 {
     m_failure[slot] = failure;
-    m_tabImage[slot] = 2;
-    m_view.setTabImage(slot, 2);
+    m_tabImage[slot] = TabImage::Failed;
+    m_view.setTabImage(slot, TabImage::Failed);
 }
 
 void RunAccounting::PageDownloaded(int slot)
 {
     ++m_downloaded;
     const QString counts = QString::number(m_downloaded) + u'/' + QString::number(m_expected);
-    m_view.setStatusText(1, QStringLiteral("Downloaded ") + counts);
+    m_view.setStatusText(StatusPanel::Message, QStringLiteral("Downloaded ") + counts);
     m_view.setTrayHint(QStringLiteral("Tavrilon-Downloaded (") + counts);
     if (validSlot(slot)) {
         m_tabImage[slot] = finishedImage(slot);
@@ -218,7 +213,7 @@ void RunAccounting::PageDownloaded(int slot)
 
 void RunAccounting::CompleteRun()
 {
-    m_view.setStatusText(0, QStringLiteral("Idle"));
+    m_view.setStatusText(StatusPanel::State, QStringLiteral("Idle"));
     m_view.setTrayHint(QStringLiteral("Tavrilon-Idle"));
     m_view.resetTrayIcon();
     m_view.showMainWindow();
@@ -256,7 +251,7 @@ void RunAccounting::reportFailures()
 void RunAccounting::recordFigures()
 {
     // Only searches tell about engines, and each once, however often the run is completed.
-    if (m_figuresPath.isEmpty() || m_details.runKind() != SearchKind ||
+    if (m_figuresPath.isEmpty() || m_details.runKind() != RunType::Search ||
         m_figuresRun == m_details.runNumber())
         return;
     m_figuresRun = m_details.runNumber();
@@ -279,13 +274,13 @@ void RunAccounting::playCompletionSound()
 {
     // A missing sound device or file must never spoil the end of a run.
     try {
-        if (ReadSetting(QStringLiteral("EnableSounds")) != QLatin1String("true"))
+        if (!SettingIsYes(Setting::EnableSounds))
             return;
         QString path;
-        if (m_runKind == SetKind)
-            path = ReadSetting(QStringLiteral("SetCompWave"));
-        else if (m_runKind == SearchKind)
-            path = ReadSetting(QStringLiteral("SearchCompWave"));
+        if (m_runKind == RunType::Set)
+            path = ReadSetting(Setting::SetCompWave);
+        else if (m_runKind == RunType::Search)
+            path = ReadSetting(Setting::SearchCompWave);
         if (!path.isEmpty())
             m_view.playSound(path);
     } catch (...) {
@@ -301,7 +296,7 @@ void RunAccounting::StopAll()
             PageDownloaded(slot);
     }
     m_view.resetTrayIcon();
-    m_view.setStatusText(1, QStringLiteral("Stopped."));
+    m_view.setStatusText(StatusPanel::Message, QStringLiteral("Stopped."));
     m_view.setStopActionsEnabled(false);
 }
 
@@ -311,14 +306,14 @@ void RunAccounting::closeSlot(int slot)
         return;
     const bool inRun = runInProgress();
     // The counts never drop below 0, which would leave every later run unable to complete.
-    if (m_tabImage[slot] == 1 && m_downloaded > 0)
+    if (m_tabImage[slot] == TabImage::Finished && m_downloaded > 0)
         --m_downloaded;
     if (m_expected > 0)
         --m_expected;
     m_awaiting[slot] = false;
     m_inRun[slot] = false;
     m_details.pageClosed(slot);
-    m_view.setStatusText(1, QString());
+    m_view.setStatusText(StatusPanel::Message, QString());
     // Closing the last outstanding page leaves nothing to wait for: the run is complete.
     if (inRun && m_expected > 0 && m_downloaded >= m_expected)
         CompleteRun();

@@ -1,12 +1,11 @@
 #pragma once
 
 #include "browser/RunDetails.h"
+#include "browser/RunStatusView.h"
 
 #include <QString>
 #include <QStringList>
 #include <array>
-
-class RunStatusView;
 
 // The run state of the browser slots and the counting of finished pages.
 //
@@ -32,17 +31,17 @@ public:
     int downloadedCount() const { return m_downloaded; }
     int expectedCount() const { return m_expected; }
     bool runInProgress() const { return m_expected > 0; }
-    // "Search", "Set", or empty before the first run; only chooses the completion sound.
-    QString RunKind() const { return m_runKind; }
-    void setRunKind(const QString& kind) { m_runKind = kind; }
+    // None before the first run; only chooses the completion sound.
+    RunType RunKind() const { return m_runKind; }
+    void setRunKind(RunType kind) { m_runKind = kind; }
     // The slot the next OpenInSlot uses; 0 means none.
     int CurrentSlot() const { return m_currentSlot; }
     void setCurrentSlot(int slot) { m_currentSlot = slot; }
     // The number of visible tabs captured by an "in New Window" command, or 0.
     int NewWindowBase() const { return m_newWindowBase; }
     void setNewWindowBase(int base) { m_newWindowBase = base; }
-    // The image the slot's tab shows: 0 loading, 1 finished, 2 failed.
-    int tabImage(int slot) const;
+    // The image the slot's tab shows; Loading before its first page.
+    TabImage tabImage(int slot) const;
     // Why the slot's page failed, or empty while it has not.
     QString failure(int slot) const;
     // The slot's page is opened and not yet counted in the current run.
@@ -50,7 +49,7 @@ public:
 
     // Starts a run of the given kind: empties the status memo, hides every tab, zeroes both counts
     // and CurrentSlot, forgets every page still outstanding.
-    void startRun(const QString& kind);
+    void startRun(RunType kind);
     // Takes the next slot for a page of the run and returns it for OpenInSlot. A slot above 30
     // opens nothing, so it is not expected.
     int addPage();
@@ -112,18 +111,21 @@ private:
     void markFailed(int slot, const QString& failure);
     void reportFailures();
     void recordFigures();
-    int finishedImage(int slot) const { return m_failure[slot].isEmpty() ? 1 : 2; }
+    TabImage finishedImage(int slot) const
+    {
+        return m_failure[slot].isEmpty() ? TabImage::Finished : TabImage::Failed;
+    }
     // The slot's page is the one the current run waits for.
     bool counts(int slot) const { return m_expected >= slot && m_awaiting[slot]; }
 
     RunStatusView& m_view;
     int m_downloaded = 0;
     int m_expected = 0;
-    QString m_runKind;
+    RunType m_runKind = RunType::None;
     int m_currentSlot = 0;
     int m_newWindowBase = 0;
     // Indexed by slot number; element 0 is unused.
-    std::array<int, SlotCount + 1> m_tabImage{};
+    std::array<TabImage, SlotCount + 1> m_tabImage{};
     std::array<bool, SlotCount + 1> m_awaiting{};
     std::array<QString, SlotCount + 1> m_failure;
     std::array<QString, SlotCount + 1> m_caption;

@@ -53,7 +53,7 @@ RunDetails::RunDetails()
     };
 }
 
-void RunDetails::startRun(const QString& kind)
+void RunDetails::startRun(RunType kind)
 {
     m_kind = kind;
     m_query.clear();

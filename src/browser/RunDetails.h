@@ -5,6 +5,10 @@
 #include <array>
 #include <functional>
 
+// What a run opens (its `RunKind`): the result pages of a search or the sites of a web set. It
+// chooses the completion sound; only searches have engine figures and marked words.
+enum class RunType { None, Search, Set };
+
 // What became of every page of the last run, for the "Run Details" list: how long each took to
 // its first byte and to loaded, whether it loaded, failed (and why), was stopped or never opened,
 // and the HTTP status a server gave with its error.
@@ -37,14 +41,14 @@ public:
     void setClock(Clock clock) { m_clock = std::move(clock); }
     void addFinishListener(FinishListener listener) { m_onFinish << std::move(listener); }
 
-    QString runKind() const { return m_kind; }
+    RunType runKind() const { return m_kind; }
     // The query of a search run; empty for other runs.
     QString query() const { return m_query; }
     void setQuery(const QString& query) { m_query = query; }
     // Counts the runs; a late answer about a page names the run it belongs to.
     quint64 runNumber() const { return m_run; }
 
-    void startRun(const QString& kind);
+    void startRun(RunType kind);
     void pageOpened(int slot, const QString& engine);
     void pageTakenBack(int slot);
     void pageNotOpened(const QString& engine);
@@ -85,7 +89,7 @@ private:
 
     Clock m_clock;
     QList<FinishListener> m_onFinish;
-    QString m_kind;
+    RunType m_kind = RunType::None;
     QString m_query;
     quint64 m_run = 0;
     std::array<Page, SlotCount + 1> m_pages;

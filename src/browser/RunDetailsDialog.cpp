@@ -113,7 +113,7 @@ void RunDetailsDialog::fill(const RunDetails& details, const QString& figuresFil
     const EngineFigures figures =
         figuresFile.isEmpty() ? EngineFigures() : EngineFigures::read(figuresFile);
     // Figures are of searches: the sites of a web set have none.
-    const bool search = details.runKind() == QLatin1String("Search");
+    const bool search = details.runKind() == RunType::Search;
     for (const RunDetails::Page& page : details.pages())
         m_list->addTopLevelItem(
             new PageRow(page, search ? figures.summary(page.engine) : EngineFigures::Summary()));

@@ -19,13 +19,13 @@
 namespace
 {
 
-QIcon drawTabImage(int index)
+QIcon drawTabImage(TabImage image)
 {
     QPixmap pixmap(16, 16);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
-    if (index == 2) {
+    if (image == TabImage::Failed) {
         // A red disc with a white cross: the page did not arrive.
         painter.setPen(Qt::NoPen);
         painter.setBrush(QColor(200, 40, 40));
@@ -33,7 +33,7 @@ QIcon drawTabImage(int index)
         painter.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap));
         painter.drawLine(QPointF(5.5, 5.5), QPointF(10.5, 10.5));
         painter.drawLine(QPointF(10.5, 5.5), QPointF(5.5, 10.5));
-    } else if (index == 1) {
+    } else if (image == TabImage::Finished) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(QColor(46, 139, 87));
         painter.drawEllipse(QRectF(1, 1, 14, 14));
@@ -63,9 +63,9 @@ SlotPool::SlotPool(RunAccounting& accounting, QWidget* parent)
     connect(this, &QTabWidget::tabCloseRequested, this, [this](int index) {
         ErrorGuard::run(window(), [this, index] { closeTab(index + 1); });
     });
-    m_imageIndex.fill(-1);
-    for (int index = 0; index < 3; ++index)
-        m_images[index] = drawTabImage(index);
+    m_imageIndex.fill(TabImage::None);
+    for (const TabImage image : {TabImage::Loading, TabImage::Finished, TabImage::Failed})
+        m_images[static_cast<int>(image)] = drawTabImage(image);
     m_reportError = [this](const QString& message) { MessageBoxes::showError(window(), message); };
 
     for (int slot = 1; slot <= SlotCount; ++slot) {
@@ -140,7 +140,7 @@ void SlotPool::openSlot(const QString& address, const QByteArray* form, const QS
         setTabVisible(index, true);
         m_showsTitle[index] = false;
         m_accounting.slotOpened(slot, caption);
-        setTabImage(slot, 0);
+        setTabImage(slot, TabImage::Loading);
         if (form)
             browser(slot)->NavigatePost(address, *form);
         else
@@ -219,17 +219,17 @@ QString SlotPool::slotCaption(int slot) const
     return validSlot(slot) ? m_captions[slot - 1] : QString();
 }
 
-int SlotPool::tabImage(int slot) const
+TabImage SlotPool::tabImage(int slot) const
 {
-    return validSlot(slot) ? m_imageIndex[slot - 1] : -1;
+    return validSlot(slot) ? m_imageIndex[slot - 1] : TabImage::None;
 }
 
-void SlotPool::setTabImage(int slot, int index)
+void SlotPool::setTabImage(int slot, TabImage image)
 {
-    if (!validSlot(slot) || index < 0 || index > 2)
+    if (!validSlot(slot) || image == TabImage::None)
         return;
-    m_imageIndex[slot - 1] = index;
-    setTabIcon(slot - 1, m_images[index]);
+    m_imageIndex[slot - 1] = image;
+    setTabIcon(slot - 1, m_images[static_cast<int>(image)]);
     updateToolTip(slot);
 }
 

@@ -38,8 +38,9 @@ public:
     // The caption exactly as given to OpenInSlot.
     QString slotCaption(int slot) const;
     // 0 = loading, 1 = finished, 2 = failed; -1 before the slot's first opening.
-    int tabImage(int slot) const;
-    void setTabImage(int slot, int index);
+    // TabImage::None for a slot out of 1..30.
+    TabImage tabImage(int slot) const;
+    void setTabImage(int slot, TabImage image);
     void hideAllTabs();
     int visibleTabCount() const;
     // The slot of the page in front, or 0 when no tab is visible.
@@ -121,7 +122,7 @@ private:
     WrappingTabBar* m_tabBar;
     QIcon m_images[3]; // ImageList2: loading, finished, failed
     std::array<QString, SlotCount> m_captions;
-    std::array<int, SlotCount> m_imageIndex;
+    std::array<TabImage, SlotCount> m_imageIndex;
     std::array<QTimer*, SlotCount> m_timeouts{};
     std::array<int, SlotCount> m_timeoutSeconds{};
     // Why the slot's browser is being stopped, when not by the user.

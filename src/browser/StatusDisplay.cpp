@@ -48,23 +48,22 @@ StatusDisplay::StatusDisplay(QStatusBar* statusBar, QWidget* statsPanel)
     SchemeColours::keepBackground(m_memo, QPalette::Base, QPalette::Text, Qt::white, Qt::black);
 }
 
-void StatusDisplay::setStatusText(int panel, const QString& text)
+void StatusDisplay::setStatusText(StatusPanel panel, const QString& text)
 {
-    if (panel < 0 || panel > 2)
-        return;
-    m_panels[panel]->setText(text);
+    QLabel* label = m_panels[static_cast<int>(panel)];
+    label->setText(text);
     // Runs open their pages in one go; the texts must show before that returns.
-    m_panels[panel]->repaint();
+    label->repaint();
 }
 
-QString StatusDisplay::statusText(int panel) const
+QString StatusDisplay::statusText(StatusPanel panel) const
 {
-    return panel >= 0 && panel <= 2 ? m_panels[panel]->text() : QString();
+    return m_panels[static_cast<int>(panel)]->text();
 }
 
-QLabel* StatusDisplay::panel(int panel) const
+QLabel* StatusDisplay::panel(StatusPanel panel) const
 {
-    return panel >= 0 && panel <= 2 ? m_panels[panel] : nullptr;
+    return m_panels[static_cast<int>(panel)];
 }
 
 void StatusDisplay::setGaugeMaximum(int maximum)

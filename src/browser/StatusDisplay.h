@@ -1,5 +1,7 @@
 #pragma once
 
+#include "browser/RunStatusView.h"
+
 #include <QObject>
 #include <QString>
 
@@ -18,9 +20,9 @@ class StatusDisplay : public QObject
 public:
     StatusDisplay(QStatusBar* statusBar, QWidget* statsPanel);
 
-    void setStatusText(int panel, const QString& text);
-    QString statusText(int panel) const;
-    QLabel* panel(int panel) const;
+    void setStatusText(StatusPanel panel, const QString& text);
+    QString statusText(StatusPanel panel) const;
+    QLabel* panel(StatusPanel panel) const;
 
     QProgressBar* StatusGauge() const { return m_gauge; }
     QPlainTextEdit* StatusMemo() const { return m_memo; }

@@ -23,11 +23,6 @@ struct SplitterKey {
 const SplitterKey Splitters[] = {{"Splitter1", Setting::Splitter1Sizes},
                                  {"PaneSplitter", Setting::PaneSplitterSizes}};
 
-QString name(const SettingKey& key)
-{
-    return QString::fromLatin1(key.name);
-}
-
 // A splitter gives a hidden widget no room and forgets the size meant for it; the sizes are put
 // in place when the widget is first shown (the pages are hidden until the first search).
 class SizesOnShow : public QObject
@@ -133,7 +128,7 @@ void WindowPlacementKeeper::restore(QMainWindow& window)
     QList<QRect> screens;
     for (const QScreen* screen : QGuiApplication::screens())
         screens << screen->availableGeometry();
-    const auto saved = WindowPlacement::parseRect(ReadSetting(name(Setting::WindowGeometry)));
+    const auto saved = WindowPlacement::parseRect(ReadSetting(Setting::WindowGeometry));
     if (saved) {
         if (const auto fitted = WindowPlacement::fitToScreens(*saved, screens))
             window.setGeometry(*fitted);
@@ -150,7 +145,7 @@ void WindowPlacementKeeper::restore(QMainWindow& window)
         if (!widget)
             continue;
         const QList<int> sizes =
-            WindowPlacement::parseSizes(ReadSetting(name(splitter.key)), widget->count());
+            WindowPlacement::parseSizes(ReadSetting(splitter.key), widget->count());
         if (sizes.isEmpty())
             continue;
         widget->setSizes(sizes);
@@ -166,8 +161,8 @@ void WindowPlacementKeeper::save(const QMainWindow& window)
     // The normal geometry is what a maximized window goes back to.
     const QRect normal = window.isMaximized() ? window.normalGeometry() : window.geometry();
     if (normal.isValid())
-        WriteSetting(name(Setting::WindowGeometry), WindowPlacement::formatRect(normal));
-    WriteSetting(name(Setting::WindowMaximized),
+        WriteSetting(Setting::WindowGeometry, WindowPlacement::formatRect(normal));
+    WriteSetting(Setting::WindowMaximized,
                  window.isMaximized() ? QStringLiteral("true") : QStringLiteral("false"));
     for (const SplitterKey& splitter : Splitters) {
         const auto* widget = window.findChild<QSplitter*>(QString::fromLatin1(splitter.objectName));
@@ -177,6 +172,6 @@ void WindowPlacementKeeper::save(const QMainWindow& window)
         const QList<int> sizes = widget->sizes();
         if (!sizes.isEmpty() &&
             std::all_of(sizes.begin(), sizes.end(), [](int size) { return size > 0; }))
-            WriteSetting(name(splitter.key), WindowPlacement::formatSizes(sizes));
+            WriteSetting(splitter.key, WindowPlacement::formatSizes(sizes));
     }
 }

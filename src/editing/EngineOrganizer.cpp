@@ -23,7 +23,7 @@ EngineOrganizer::EngineOrganizer(TDM& dm) : m_dm(dm)
 {
 }
 
-QList<EngineOrganizer::ProfileNode> EngineOrganizer::FormCreate()
+QList<EngineOrganizer::ProfileNode> EngineOrganizer::loadCatalogue()
 {
     m_list.clear();
     m_applyEnabled = false;
@@ -148,7 +148,7 @@ void EngineOrganizer::takeOutsidePropertyChanges()
         row.properties = m_dm.EngineProps.value(row.profile, row.category, row.name);
 }
 
-bool EngineOrganizer::ApplyBClick()
+bool EngineOrganizer::apply()
 {
     bool propertiesReloaded = false;
     if (m_dm.ReloadEnginePropertiesIfChanged()) {
@@ -186,5 +186,5 @@ bool EngineOrganizer::ApplyBClick()
 
 bool EngineOrganizer::okClicked()
 {
-    return m_applyEnabled && ApplyBClick();
+    return m_applyEnabled && apply();
 }

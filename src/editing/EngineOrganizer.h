@@ -35,7 +35,7 @@ public:
     // returns the tree's profiles and categories in text order, each category checked as the last
     // record of its group. The marks are shown, not applied: every row keeps its record's
     // Enabled. A failing load raises its error and leaves the list empty.
-    QList<ProfileNode> FormCreate();
+    QList<ProfileNode> loadCatalogue();
 
     EngineWorkList& EnginesList() { return m_list; }
     const EngineWorkList& EnginesList() const { return m_list; }
@@ -68,10 +68,11 @@ public:
     // engines.dat since it was read, its changes are brought into the working list first and
     // true is returned. A failed save raises its error and leaves Apply enabled; the table then
     // already holds the new records.
-    bool ApplyBClick();
+    bool apply();
     // "&Ok": pending changes are applied before the dialog closes; true as for Apply.
     bool okClicked();
-    // The tree's profiles and categories as the catalogue holds them now, as FormCreate gives them.
+    // The tree's profiles and categories as the catalogue holds them now, as loadCatalogue gives
+    // them.
     QList<ProfileNode> treeNodes() const;
 
 private:

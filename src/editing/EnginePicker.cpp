@@ -6,15 +6,6 @@
 #include <algorithm>
 #include <numeric>
 
-EnginePicker::Mode EnginePicker::modeFromText(const QString& text)
-{
-    if (text == u"addsubcat")
-        return Mode::AddSubcat;
-    if (text == u"modifycat")
-        return Mode::ModifyCat;
-    return Mode::Sites;
-}
-
 EnginePicker::EnginePicker(EngineWorkList& working, std::function<void()> enableApply,
                            const QString& categoryName, const QString& categoryProfile, Mode mode)
     : m_working(working), m_enableApply(std::move(enableApply)), m_mode(mode)

@@ -19,9 +19,6 @@ public:
     using Confirm = std::function<bool(const QString&, const QString&)>;
     using Inform = std::function<void(const QString&)>;
 
-    // "sites", "addsubcat" or "modifycat"; any other text is the manager.
-    static Mode modeFromText(const QString& text);
-
     // categoryName, categoryProfile: the selected category; "modifycat" ticks exactly its own
     // rows, so that an engine of the same name elsewhere (perhaps with another address) is not
     // taken for one of them. enableApply: called after every change of the working list.

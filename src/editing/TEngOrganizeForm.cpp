@@ -212,7 +212,7 @@ void TEngOrganizeForm::FormCreate()
     m_sites->clear();
     m_tempList->clear();
     try {
-        showNodes(m_organizer.FormCreate());
+        showNodes(m_organizer.loadCatalogue());
     } catch (const AppError& e) {
         MessageBoxes::showError(this, e.message());
     }
@@ -409,7 +409,7 @@ void TEngOrganizeForm::AddSubcatClick()
     QTreeWidgetItem* profileNode = isCategory(node) ? node->parent() : node;
     auto picker = std::make_unique<TEnginesForm>(
         this, [this] { enableApply(); }, node->text(0), profileNode->text(0),
-        m_organizer.EnginesList(), QStringLiteral("addsubcat"));
+        m_organizer.EnginesList(), EnginePicker::Mode::AddSubcat);
     if (picker->exec() != QDialog::Accepted)
         return;
     const QString name = EntryText::cleaned(picker->Edit1()->text());
@@ -431,7 +431,7 @@ void TEngOrganizeForm::ModifyClick()
         return;
     auto picker = std::make_unique<TEnginesForm>(
         this, [this] { enableApply(); }, node->text(0), node->parent()->text(0),
-        m_organizer.EnginesList(), QStringLiteral("modifycat"));
+        m_organizer.EnginesList(), EnginePicker::Mode::ModifyCat);
     if (picker->exec() != QDialog::Accepted)
         return;
     const QList<EngineWorkList::Row> picks = picker->picker().checkedRows();
@@ -465,7 +465,7 @@ void TEngOrganizeForm::DeleteClick()
 void TEngOrganizeForm::ApplyBClick()
 {
     guarded([this] {
-        if (m_organizer.ApplyBClick())
+        if (m_organizer.apply())
             outsideChangeTaken();
     });
     syncApply();
@@ -475,7 +475,7 @@ void TEngOrganizeForm::FlatButton6Click()
 {
     auto manager = std::make_unique<TEnginesForm>(
         this, [this] { enableApply(); }, QString(), QString(), m_organizer.EnginesList(),
-        QStringLiteral("sites"));
+        EnginePicker::Mode::Sites);
     manager->exec();
 }
 

@@ -32,9 +32,8 @@ QPushButton* button(const QString& text, const char* objectName, QWidget* parent
 
 TEnginesForm::TEnginesForm(QWidget* owner, std::function<void()> applyB,
                            const QString& categoryName, const QString& categoryProfile,
-                           EngineWorkList& working, const QString& mode)
-    : QDialog(owner), m_picker(working, std::move(applyB), categoryName, categoryProfile,
-                               EnginePicker::modeFromText(mode))
+                           EngineWorkList& working, EnginePicker::Mode mode)
+    : QDialog(owner), m_picker(working, std::move(applyB), categoryName, categoryProfile, mode)
 {
     setObjectName(QStringLiteral("EnginesForm"));
     setWindowTitle(m_picker.caption());

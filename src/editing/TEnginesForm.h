@@ -20,9 +20,9 @@ class TEnginesForm : public QDialog
     Q_OBJECT
 public:
     // applyB: enables the organizer's Apply button; categoryName, categoryProfile: the selected
-    // category, whose own engines "modifycat" ticks; mode: "sites", "addsubcat" or "modifycat".
+    // category, whose own engines ModifyCat ticks.
     TEnginesForm(QWidget* owner, std::function<void()> applyB, const QString& categoryName,
-                 const QString& categoryProfile, EngineWorkList& working, const QString& mode);
+                 const QString& categoryProfile, EngineWorkList& working, EnginePicker::Mode mode);
 
     EnginePicker& picker() { return m_picker; }
     QWidget* Panel5() const { return m_panel5; }

@@ -29,7 +29,6 @@ public:
 
     // Asks for the shortcuts; the answer comes as bound() or unavailable().
     void bind(const QList<Shortcut>& shortcuts);
-    bool isBound() const { return m_bound; }
 
 Q_SIGNALS:
     void bound();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "browser/RunStatusView.h"
+
 #include <QString>
 
 // What the search pane needs from the window that owns the current profile: the profile every
@@ -12,6 +14,6 @@ public:
 
     virtual QString currentProfile() const = 0;
     virtual void setCurrentProfile(const QString& profile) = 0;
-    virtual void setStatusText(int panel, const QString& text) = 0;
+    virtual void setStatusText(StatusPanel panel, const QString& text) = 0;
     virtual void addStatusMemoLine(const QString& line) = 0;
 };

@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QTimer>
 #include <QTreeWidget>
@@ -250,7 +251,10 @@ void SearchCategoriesPane::LoadEngineTree()
     watchEnginesFile();
     // Seen now, so that a file that cannot be read is reported here and not again when idle.
     m_lastSeen = FileStamp::ofFile(TDM::EnginesFile());
-    LoadEngineTree(m_sites, m_panelStatus);
+    {
+        const QScopedValueRollback<bool> filling(m_loading, true);
+        LoadEngineTree(m_sites, m_panelStatus);
+    }
     const QString propertiesWarning = DM->takeEnginePropertiesWarning();
     if (!propertiesWarning.isEmpty())
         m_host.addStatusMemoLine(propertiesWarning);
@@ -392,11 +396,6 @@ void SearchCategoriesPane::LoadEngineTree(QTreeWidget* tree, QLabel* statusLine)
         statusLine->setText(QString::number(count) + QStringLiteral(" engines."));
 }
 
-bool SearchCategoriesPane::loading() const
-{
-    return m_panelStatus->text() == LoadingText;
-}
-
 void SearchCategoriesPane::SitesChecked(QTreeWidgetItem* row)
 {
     if (!row || loading())
@@ -446,10 +445,8 @@ void SearchCategoriesPane::applyCheck(QTreeWidgetItem* row)
         if (category->childCount() == 1) {
             // The category of a single engine follows it; the busy mark keeps that change from
             // setting its engines again.
-            const QString status = m_panelStatus->text();
-            m_panelStatus->setText(LoadingText);
+            const QScopedValueRollback<bool> following(m_loading, true);
             setChecked(category, checked);
-            m_panelStatus->setText(status);
         }
         break;
     }
@@ -528,7 +525,8 @@ void SearchCategoriesPane::SitesClick()
 void SearchCategoriesPane::switchProfile(const QString& profile)
 {
     m_host.setCurrentProfile(profile);
-    m_host.setStatusText(1, QStringLiteral("Actual profile is ") + profile + u'.');
+    m_host.setStatusText(StatusPanel::Message,
+                         QStringLiteral("Actual profile is ") + profile + u'.');
     WriteDefaultProfile(profile);
 }
 

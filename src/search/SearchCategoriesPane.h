@@ -43,8 +43,7 @@ public:
     // Brings forward every tab whose caption equals the text, the last one staying in front.
     using TabActivator = std::function<void(const QString& caption)>;
 
-    // The status line's text while the tree is being filled; it also makes the tree ignore check
-    // changes.
+    // The status line's text while the tree is being filled.
     static const QString LoadingText;
 
     SearchCategoriesPane(const Widgets& widgets, const Actions& actions, CurrentProfileHost& host,
@@ -99,7 +98,7 @@ private:
     void buildPopup(const Actions& actions);
     void connectHandlers();
     QTreeWidgetItem* selectedRow() const;
-    bool loading() const;
+    bool loading() const { return m_loading; }
     // What a new mark of the row means for the catalogue; raises the save's error.
     void applyCheck(QTreeWidgetItem* row);
     // Sets a row's mark the way a click does, so its change is applied even when the mark stays
@@ -136,6 +135,9 @@ private:
     QAction* m_n12 = nullptr;
     QAction* m_switchToThisProfile1 = nullptr;
     bool m_expandingAll = false;
+    // The pane itself is setting marks (filling the tree, a category following its only engine):
+    // the tree's check changes are not the user's.
+    bool m_loading = false;
     QFileSystemWatcher* m_watcher = nullptr;
     // Lets a burst of changes (a new file, then its rename) settle before the file is read, and
     // waits for a dialog to close.

@@ -50,7 +50,7 @@ void SearchEntryPoints::BitBtn1Click()
 
 void SearchEntryPoints::profileChangedInDialog(const QString& profile)
 {
-    m_host.status(1, QStringLiteral("Actual profile is ") + profile + u'.');
+    m_host.status(StatusPanel::Message, QStringLiteral("Actual profile is ") + profile + u'.');
     WriteDefaultProfile(profile);
 }
 

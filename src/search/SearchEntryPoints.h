@@ -1,5 +1,7 @@
 #pragma once
 
+#include "browser/RunStatusView.h"
+
 #include <QObject>
 #include <functional>
 
@@ -21,7 +23,7 @@ public:
         std::function<QString()> barProfileText;         // the text of the bar's profile box
         std::function<QStringList()> profiles;           // the profiles of the tree, in tree order
         std::function<void(const QString&)> useProfile;  // becomes the current profile
-        std::function<void(int, const QString&)> status; // a status bar panel
+        std::function<void(StatusPanel, const QString&)> status;
     };
 
     SearchEntryPoints(QLineEdit* edit1, QPushButton* searchButton, QMenu* searchPopup,

@@ -41,7 +41,7 @@ void SearchRun::searchFor(const QString& query)
     const QString ping = CounterPing::address(CounterPing::SearchPath);
     if (!ping.isEmpty())
         m_parts.hits.Navigate(ping);
-    run.setRunKind(QStringLiteral("Search"));
+    run.setRunKind(RunType::Search);
     view.clearStatusMemo();
     m_parts.searchBox.setText(query);
     const QString profile = m_parts.currentProfile();
@@ -71,11 +71,11 @@ void SearchRun::searchFor(const QString& query)
     }
 
     view.setTrayHint(QStringLiteral("Tavrilon-Preparing to search"));
-    view.setStatusText(1, QString());
-    view.setStatusText(0, QStringLiteral("Processing search..."));
+    view.setStatusText(StatusPanel::Message, QString());
+    view.setStatusText(StatusPanel::State, QStringLiteral("Processing search..."));
     run.showGauge();
     m_parts.pool.hide();
-    run.startRun(QStringLiteral("Search"));
+    run.startRun(RunType::Search);
     run.details().setQuery(query);
 
     for (int row = 0; row < engines.RecordCount(); ++row) {
@@ -112,18 +112,18 @@ void SearchRun::searchFor(const QString& query)
     const QString notOpened = run.pagesNotOpenedLine(QStringLiteral("engines enabled"));
     if (!notOpened.isEmpty())
         view.addStatusMemoLine(notOpened);
-    view.setStatusText(0, QStringLiteral("Searching..."));
+    view.setStatusText(StatusPanel::State, QStringLiteral("Searching..."));
     view.setTrayHint(QStringLiteral("Tavrilon-Searching"));
     if (run.expectedCount() != 0) {
         m_parts.pool.show();
         m_parts.commands.EnableBrowserActions(true);
         return;
     }
-    view.setStatusText(0, QStringLiteral("Idle"));
+    view.setStatusText(StatusPanel::State, QStringLiteral("Idle"));
     view.setTrayHint(QStringLiteral("Tavrilon-Idle"));
     view.resetTrayIcon();
     view.showMainWindow();
     view.setGaugeVisible(false);
     view.setStopActionsEnabled(false);
-    view.setStatusText(1, QStringLiteral("No search engines in this profile."));
+    view.setStatusText(StatusPanel::Message, QStringLiteral("No search engines in this profile."));
 }

@@ -14,18 +14,18 @@ const QString True = QStringLiteral("true");
 const QString False = QStringLiteral("false");
 
 // "true" ticks, "false" clears, anything else leaves the box as designed.
-void readBoth(const char* name, bool& box)
+void readBoth(const SettingKey& key, bool& box)
 {
-    const QString value = ReadSetting(QString::fromLatin1(name));
+    const QString value = ReadSetting(key);
     if (value == True)
         box = true;
     else if (value == False)
         box = false;
 }
 
-void writeBox(const char* name, bool ticked)
+void writeBox(const SettingKey& key, bool ticked)
 {
-    WriteSetting(QString::fromLatin1(name), ticked ? True : False);
+    WriteSetting(key, ticked ? True : False);
 }
 
 } // namespace
@@ -33,23 +33,23 @@ void writeBox(const char* name, bool ticked)
 OptionsSettings::Values OptionsSettings::read(const QStringList& sets)
 {
     Values v;
-    const QString storedSet = ReadSetting(QStringLiteral("SetName"));
+    const QString storedSet = ReadSetting(Setting::SetName);
     v.setName = sets.contains(storedSet) ? storedSet : QString();
 
-    readBoth("HideInTray", v.hideInTray);
-    readBoth("AutoUpdates", v.autoUpdates);
-    readBoth("SetLaunch", v.setLaunch);
-    readBoth("OpenMax", v.openMax);
-    readBoth("StayTop", v.stayTop);
-    readBoth("EnableSounds", v.enableSounds);
+    readBoth(Setting::HideInTray, v.hideInTray);
+    readBoth(Setting::AutoUpdates, v.autoUpdates);
+    readBoth(Setting::SetLaunch, v.setLaunch);
+    readBoth(Setting::OpenMax, v.openMax);
+    readBoth(Setting::StayTop, v.stayTop);
+    readBoth(Setting::EnableSounds, v.enableSounds);
 
-    v.quickSearchBar = ReadSetting(QStringLiteral("QuickSearchBar")) != False;
-    v.searchCategories = ReadSetting(QStringLiteral("SearchCategories")) != False;
+    v.quickSearchBar = SettingIsYes(Setting::QuickSearchBar);
+    v.searchCategories = SettingIsYes(Setting::SearchCategories);
 
-    v.searchCompWave = ReadSetting(QStringLiteral("SearchCompWave"));
-    v.setCompWave = ReadSetting(QStringLiteral("SetCompWave"));
+    v.searchCompWave = ReadSetting(Setting::SearchCompWave);
+    v.setCompWave = ReadSetting(Setting::SetCompWave);
 
-    const QString startWith = ReadSetting(QStringLiteral("StartWith"));
+    const QString startWith = ReadSetting(Setting::StartWith);
     v.startWith = startWith.isEmpty() ? QStringLiteral("START PAGE") : startWith;
 
     // The box shows what the session will do at log-in: whether the entry is there. The
@@ -60,34 +60,34 @@ OptionsSettings::Values OptionsSettings::read(const QStringList& sets)
 
 bool OptionsSettings::write(const Values& v)
 {
-    writeBox("HideInTray", v.hideInTray);
-    writeBox("AutoUpdates", v.autoUpdates);
-    writeBox("SetLaunch", v.setLaunch);
-    writeBox("OpenMax", v.openMax);
-    writeBox("StayTop", v.stayTop);
-    writeBox("EnableSounds", v.enableSounds);
-    writeBox("QuickSearchBar", v.quickSearchBar);
-    writeBox("SearchCategories", v.searchCategories);
+    writeBox(Setting::HideInTray, v.hideInTray);
+    writeBox(Setting::AutoUpdates, v.autoUpdates);
+    writeBox(Setting::SetLaunch, v.setLaunch);
+    writeBox(Setting::OpenMax, v.openMax);
+    writeBox(Setting::StayTop, v.stayTop);
+    writeBox(Setting::EnableSounds, v.enableSounds);
+    writeBox(Setting::QuickSearchBar, v.quickSearchBar);
+    writeBox(Setting::SearchCategories, v.searchCategories);
 
-    WriteSetting(QStringLiteral("SearchCompWave"), v.searchCompWave);
-    WriteSetting(QStringLiteral("SetCompWave"), v.setCompWave);
-    WriteSetting(QStringLiteral("SetName"), v.setName);
+    WriteSetting(Setting::SearchCompWave, v.searchCompWave);
+    WriteSetting(Setting::SetCompWave, v.setCompWave);
+    WriteSetting(Setting::SetName, v.setName);
 
-    WriteSetting(QStringLiteral("StartWith"),
+    WriteSetting(Setting::StartWith,
                  v.startWith.isEmpty() ? QStringLiteral("START PAGE") : v.startWith);
 
     // The autostart folder is made when missing; whether that worked shows when the entry is
     // written.
     QDir().mkpath(QFileInfo(AutoStartEntry::path()).absolutePath());
     if (v.autoStart) {
-        writeBox("AutoStart", true);
+        writeBox(Setting::AutoStart, true);
         try {
             AutoStartEntry::write();
         } catch (const AppError&) {
             return false;
         }
     } else {
-        writeBox("AutoStart", false);
+        writeBox(Setting::AutoStart, false);
         AutoStartEntry::remove();
     }
     return true;

@@ -64,6 +64,16 @@ void WriteSetting(const QString& name, const QString& value)
     writeValue(name, value);
 }
 
+QString ReadSetting(const SettingKey& key)
+{
+    return ReadSetting(QString::fromLatin1(key.name));
+}
+
+void WriteSetting(const SettingKey& key, const QString& value)
+{
+    WriteSetting(QString::fromLatin1(key.name), value);
+}
+
 std::optional<QString> ReadDefaultProfile()
 {
     if (!storeUsable(false))
@@ -81,13 +91,13 @@ void WriteDefaultProfile(const QString& profile)
 
 bool SettingIsYes(const SettingKey& key)
 {
-    const QString value = ReadSetting(QString::fromLatin1(key.name));
+    const QString value = ReadSetting(key);
     const QString literal = QString::fromLatin1(key.testedLiteral);
     return literal == u"true" ? value == literal : value != literal;
 }
 
 QString SettingText(const SettingKey& key)
 {
-    const QString value = ReadSetting(QString::fromLatin1(key.name));
+    const QString value = ReadSetting(key);
     return value.isEmpty() ? QString::fromLatin1(key.emptyMeans) : value;
 }

@@ -3,6 +3,8 @@
 #include <QString>
 #include <optional>
 
+struct SettingKey;
+
 // The per-user settings: named text values in one INI file,
 // $XDG_CONFIG_HOME/tavrilon/tavrilon.conf. Nothing is cached: every call opens the store afresh,
 // so a value written anywhere is seen by the next reader at once.
@@ -12,6 +14,10 @@ QString ReadSetting(const QString& name);
 // Stores value under name, replacing any earlier value. Throws AppError when the store cannot be
 // created or written.
 void WriteSetting(const QString& name, const QString& value);
+
+// The same by the key of the table below, for the keys whose raw value is wanted.
+QString ReadSetting(const SettingKey& key);
+void WriteSetting(const SettingKey& key, const QString& value);
 
 // Direct access to "Default Profile" (the current profile between runs). The reader does not
 // create the store: it gives nullopt when the store cannot be opened, so that callers fall back

@@ -267,8 +267,7 @@ bool TOptionsForm::ApplyBClick()
         v.autoStart = m_startonWindowsstart1->isChecked();
         const bool entryWritten = OptionsSettings::write(v);
         // The newer key goes last, after the keys in their long-standing order.
-        WriteSetting(QString::fromLatin1(Setting::PageTimeout.name),
-                     QString::number(m_pageTimeout->value()));
+        WriteSetting(Setting::PageTimeout, QString::number(m_pageTimeout->value()));
         written = entryWritten;
         if (!written)
             MessageBoxes::showError(this, QString::fromLatin1(OptionsSettings::AutoStartFailure));

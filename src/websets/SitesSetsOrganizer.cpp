@@ -113,7 +113,7 @@ RowList SitesSetsOrganizer::rowsFor(const ListFile& file) const
     return rows;
 }
 
-void SitesSetsOrganizer::FormCreate()
+void SitesSetsOrganizer::loadLists()
 {
     for (ListFile& file : m_files) {
         const ListFileContents contents = readListFile(pathOf(file));
@@ -149,7 +149,7 @@ void SitesSetsOrganizer::fillChooser()
     m_combo.sortByCaption();
 }
 
-void SitesSetsOrganizer::ComboChange(const QString& text)
+void SitesSetsOrganizer::chooseSet(const QString& text)
 {
     m_chosen = text;
     QString status = Public;
@@ -280,7 +280,7 @@ void SitesSetsOrganizer::apply()
         resolveSetTwins(m_setsList);
         fillChooser();
         const QString chosen = m_chosen;
-        ComboChange(m_combo.findFirstCaption(chosen) >= 0 ? chosen : QString());
+        chooseSet(m_combo.findFirstCaption(chosen) >= 0 ? chosen : QString());
         if (m_chosen.isEmpty())
             m_tempList.clear();
     }

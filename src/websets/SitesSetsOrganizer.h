@@ -24,7 +24,7 @@ public:
 
     // Loads both site files into SitesList and both set files into SetsList and the chooser, and
     // sorts the three. Nothing is chosen; TempList is empty.
-    void FormCreate();
+    void loadLists();
 
     RowList& SitesList() { return m_sitesList; }
     RowList& SetsList() { return m_setsList; }
@@ -36,7 +36,7 @@ public:
     // The chooser's text; empty while nothing is chosen.
     QString chosen() const { return m_chosen; }
     // A choice in the chooser: shows the sites of the last set of that name and sets the buttons.
-    void ComboChange(const QString& text);
+    void chooseSet(const QString& text);
 
     bool launchEnabled() const { return m_launchEnabled; }
     bool modifyEnabled() const { return m_modifyEnabled; }

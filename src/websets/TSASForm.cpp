@@ -105,7 +105,7 @@ TSASForm::TSASForm(QWidget* owner, std::function<void(const QString&)> launchWeb
     outer->addLayout(bottom);
 
     // FormCreate
-    m_organizer.FormCreate();
+    m_organizer.loadLists();
     showState();
     setFixedSize(sizeHint());
     DialogKeys::apply(this, m_bitBtn3);
@@ -144,7 +144,7 @@ void TSASForm::siteChanged()
 
 void TSASForm::ComboChange()
 {
-    m_organizer.ComboChange(m_combo->currentIndex() < 0 ? QString() : m_combo->currentText());
+    m_organizer.chooseSet(m_combo->currentIndex() < 0 ? QString() : m_combo->currentText());
     m_tempList->rowsReloaded();
     // The chooser's items stay as they are while the chooser reports a choice.
     showButtons();

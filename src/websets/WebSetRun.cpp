@@ -16,10 +16,10 @@ void WebSetRun::LaunchWebSet(const QString& name, const RowList& sets)
     RunStatusView& view = m_parts.view;
 
     // Empties the memo, hides every tab, sets RunKind and zeroes CurrentSlot and both counts.
-    run.startRun(QStringLiteral("Set"));
+    run.startRun(RunType::Set);
     view.setTrayHint(QStringLiteral("Tavrilon-Setting up ") + name);
-    view.setStatusText(1, QString());
-    view.setStatusText(0, QStringLiteral("Opening set..."));
+    view.setStatusText(StatusPanel::Message, QString());
+    view.setStatusText(StatusPanel::State, QStringLiteral("Opening set..."));
     for (const RowList::Row& entry : sets) {
         if (entry.caption != name)
             continue;
@@ -40,13 +40,14 @@ void WebSetRun::LaunchWebSet(const QString& name, const RowList& sets)
         view.addStatusMemoLine(notOpened);
     if (run.expectedCount() == 0) {
         // No page will ever report back: a run left open would say "Opening set..." for ever.
-        view.setStatusText(0, QStringLiteral("Idle"));
+        view.setStatusText(StatusPanel::State, QStringLiteral("Idle"));
         view.setTrayHint(QStringLiteral("Tavrilon-Idle"));
         view.resetTrayIcon();
         view.showMainWindow();
         view.setGaugeVisible(false);
         view.setStopActionsEnabled(false);
-        view.setStatusText(1, QStringLiteral("No sites to open in the set ") + name);
+        view.setStatusText(StatusPanel::Message,
+                           QStringLiteral("No sites to open in the set ") + name);
         return;
     }
     m_parts.showPages();

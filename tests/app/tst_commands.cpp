@@ -207,7 +207,7 @@ private Q_SLOTS:
 
 private:
     TMainForm* start();
-    QString panel1() const { return m_app->mainForm()->status()->statusText(1); }
+    QString panel1() const { return m_app->mainForm()->status()->statusText(StatusPanel::Message); }
     QStringList memo() const { return m_app->mainForm()->status()->statusMemoLines(); }
 
     AppTestEnvironment m_env;

@@ -300,9 +300,10 @@ void TestMainForm::startupSettings()
     QCOMPARE(bool(form->windowState() & Qt::WindowMaximized), is("OpenMax", "true"));
     QCOMPARE(bool(form->windowFlags() & Qt::WindowStaysOnTopHint), is("StayTop", "true"));
     QCOMPARE(form->QuickSearchBar()->isVisible(), !is("QuickSearchBar", "false"));
-    QCOMPARE(form->action("ViewAddressBar")->isChecked(), !is("QuickSearchBar", "false"));
+    QCOMPARE(form->action(MainAction::ViewAddressBar)->isChecked(), !is("QuickSearchBar", "false"));
     QCOMPARE(form->PanelWWWLeft()->isVisible(), !is("SearchCategories", "false"));
-    QCOMPARE(form->action("ViewSearchCategories")->isChecked(), !is("SearchCategories", "false"));
+    QCOMPARE(form->action(MainAction::ViewSearchCategories)->isChecked(),
+             !is("SearchCategories", "false"));
     // Every browser action starts disabled; the page control and every tab start hidden.
     for (QAction* a :
          {form->commands()->Stop(), form->commands()->StopAll(), form->commands()->CloseAll(),
@@ -317,7 +318,8 @@ void TestMainForm::firstRunStoresTheProfile()
     TMainForm* form = start();
     QCOMPARE(form->currentProfile(), QString("THE WEB"));
     QCOMPARE(ReadSetting("Default Profile"), QString("THE WEB"));
-    QCOMPARE(form->status()->statusText(1), QString("Actual profile is THE WEB."));
+    QCOMPARE(form->status()->statusText(StatusPanel::Message),
+             QString("Actual profile is THE WEB."));
     QCOMPARE(form->Combo()->currentText(), QString("THE WEB"));
     m_app.reset();
 
@@ -355,22 +357,19 @@ void TestMainForm::exitWritesBothTables()
 
 void TestMainForm::runCompletesWithStatusTrayAndSound_data()
 {
-    QTest::addColumn<QString>("kind");
+    QTest::addColumn<RunType>("kind");
     QTest::addColumn<QString>("enableSounds");
     QTest::addColumn<QStringList>("played");
-    QTest::newRow("search, sounds on") << "Search"
-                                       << "true" << QStringList{"/s/search done.wav"};
-    QTest::newRow("set, sounds on") << "Set"
-                                    << "true" << QStringList{"/s/set.wav"};
-    QTest::newRow("search, sounds True") << "Search"
-                                         << "True" << QStringList{};
-    QTest::newRow("no run kind") << ""
-                                 << "true" << QStringList{};
+    QTest::newRow("search, sounds on")
+        << RunType::Search << "true" << QStringList{"/s/search done.wav"};
+    QTest::newRow("set, sounds on") << RunType::Set << "true" << QStringList{"/s/set.wav"};
+    QTest::newRow("search, sounds True") << RunType::Search << "True" << QStringList{};
+    QTest::newRow("no run kind") << RunType::None << "true" << QStringList{};
 }
 
 void TestMainForm::runCompletesWithStatusTrayAndSound()
 {
-    QFETCH(QString, kind);
+    QFETCH(RunType, kind);
     QFETCH(QString, enableSounds);
     QFETCH(QStringList, played);
     WriteSetting("EnableSounds", enableSounds);
@@ -389,11 +388,12 @@ void TestMainForm::runCompletesWithStatusTrayAndSound()
     }
     form->commands()->EnableBrowserActions(true);
     QCOMPARE(form->PageControl1()->visibleTabCount(), 3);
-    QTRY_COMPARE_WITH_TIMEOUT(form->status()->statusText(1), QString("Downloaded 3/3"), 30000);
-    QCOMPARE(form->status()->statusText(0), QString("Idle"));
+    QTRY_COMPARE_WITH_TIMEOUT(form->status()->statusText(StatusPanel::Message),
+                              QString("Downloaded 3/3"), 30000);
+    QCOMPARE(form->status()->statusText(StatusPanel::State), QString("Idle"));
     QCOMPARE(form->trayHint(), QString("Tavrilon-Idle"));
     for (int slot = 1; slot <= 3; ++slot)
-        QCOMPARE(form->PageControl1()->tabImage(slot), 1);
+        QCOMPARE(form->PageControl1()->tabImage(slot), TabImage::Finished);
     QCOMPARE(form->PageControl1()->slotCaption(2), QString("slow"));
     QVERIFY(form->isVisible());
     QVERIFY(!form->status()->StatusGauge()->isVisible());
@@ -407,23 +407,23 @@ void TestMainForm::withoutTrayTheWindowNeverHides()
     TMainForm* form = start();
     QVERIFY(form->isVisible());
     // Nothing to hide in: the command is not offered, and does nothing when run anyway.
-    QVERIFY(!form->action("Hide")->isEnabled());
+    QVERIFY(!form->action(MainAction::Hide)->isEnabled());
     form->HideExecute();
     QVERIFY(form->isVisible());
     QVERIFY(!form->isMinimized());
-    QCOMPARE(form->status()->statusText(1),
+    QCOMPARE(form->status()->statusText(StatusPanel::Message),
              QString("No notification area: the window stays on the taskbar."));
 
     // A tray comes: the command is offered again, and the close box hides in the tray.
     m_env.setTray(true);
-    QTRY_VERIFY_WITH_TIMEOUT(form->action("Hide")->isEnabled(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(form->action(MainAction::Hide)->isEnabled(), 10000);
     QVERIFY(!form->close());
     QVERIFY(!form->isVisible());
     form->TrayClick();
     QVERIFY(form->isVisible());
     // It goes again: the command goes with it.
     m_env.setTray(false);
-    QTRY_VERIFY_WITH_TIMEOUT(!form->action("Hide")->isEnabled(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!form->action(MainAction::Hide)->isEnabled(), 10000);
     QVERIFY(form->isVisible());
 }
 
@@ -435,7 +435,7 @@ void TestMainForm::withoutTrayClosingTheWindowEndsTheProgram()
     QVERIFY(!form->isVisible());
     m_env.setTray(false);
     QTRY_VERIFY_WITH_TIMEOUT(form->isVisible(), 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(!form->action("Hide")->isEnabled(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!form->action(MainAction::Hide)->isEnabled(), 10000);
     QTimer::singleShot(0, form, [form] { form->close(); });
     QVERIFY(runUntilExit(30000));
     QVERIFY(TMainForm::terminating());
@@ -449,14 +449,14 @@ void TestMainForm::viewCommandsToggle()
 {
     WriteSetting("HideInTray", "false");
     TMainForm* form = start();
-    form->action("ViewSearchCategories")->trigger();
+    form->action(MainAction::ViewSearchCategories)->trigger();
     QVERIFY(!form->PanelWWWLeft()->isVisible());
-    QVERIFY(!form->action("ViewSearchCategories")->isChecked());
-    form->action("ViewAddressBar")->trigger();
+    QVERIFY(!form->action(MainAction::ViewSearchCategories)->isChecked());
+    form->action(MainAction::ViewAddressBar)->trigger();
     QVERIFY(!form->QuickSearchBar()->isVisible());
-    form->action("ViewAddressBar")->trigger();
+    form->action(MainAction::ViewAddressBar)->trigger();
     QVERIFY(form->QuickSearchBar()->isVisible());
-    QVERIFY(form->action("ViewAddressBar")->isChecked());
+    QVERIFY(form->action(MainAction::ViewAddressBar)->isChecked());
     // Neither writes a setting: they apply at the next start through the options.
     QCOMPARE(ReadSetting("SearchCategories"), QString());
 }
@@ -661,7 +661,7 @@ void TestMainForm::errorAtAnEntryPointIsShownOnce()
     } else if (entry == "browser") {
         handEditSettings(m_env.settingsFile(), "OpenMax=a, b\n");
         RunAccounting& run = form->accounting();
-        run.startRun("Search");
+        run.startRun(RunType::Search);
         run.setCurrentSlot(run.addPage());
         form->PageControl1()->OpenInSlot(server.urlText("/a"), "a");
         QTRY_COMPARE_WITH_TIMEOUT(m_messages.size(), 1, 30000);
@@ -681,8 +681,9 @@ void TestMainForm::errorAtAnEntryPointIsShownOnce()
                 dialog->accept();
             });
         // A real click, as the user chooses the command.
-        auto* button = qobject_cast<QToolButton*>(
-            form->findChild<QToolBar*>("ToolBar1")->widgetForAction(form->action("NewSearch")));
+        auto* button =
+            qobject_cast<QToolButton*>(form->findChild<QToolBar*>("ToolBar1")
+                                           ->widgetForAction(form->action(MainAction::NewSearch)));
         QVERIFY(button);
         QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, 8));
     }
@@ -924,7 +925,7 @@ void TestMainForm::showingTheWindowReadiesTheSearchField()
     QTRY_VERIFY(form->Sites()->hasFocus());
     form->HideExecute();
     QTRY_VERIFY(!form->isVisible());
-    form->action("Show")->trigger();
+    form->action(MainAction::Show)->trigger();
     QVERIFY(QTest::qWaitForWindowActive(form));
     QTRY_VERIFY2_WITH_TIMEOUT(form->Edit1()->hasFocus(), qPrintable(focusName()), 10000);
     QCOMPARE(form->Edit1()->selectedText(), QString("last query"));
@@ -961,7 +962,7 @@ void TestMainForm::trayMenuOffersWhatPeopleReachFor()
     menu->close();
 
     // While the window is shown, the menu offers to hide it.
-    form->action("Show")->trigger();
+    form->action(MainAction::Show)->trigger();
     QVERIFY(QTest::qWaitForWindowExposed(form));
     menu = openTrayMenu(form);
     QVERIFY(menu);

@@ -167,8 +167,8 @@ void TestReading::runDetailsOfASearch()
     TMainForm* form = start();
     SlotPool* pool = form->PageControl1();
     form->searchFor("word");
-    QTRY_COMPARE_WITH_TIMEOUT(pool->tabImage(1), 1, 30000);
-    QTRY_COMPARE_WITH_TIMEOUT(pool->tabImage(2), 2, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(pool->tabImage(1), TabImage::Finished, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(pool->tabImage(2), TabImage::Failed, 30000);
     QVERIFY(server.waitForRequest("/hanging?q=word"));
     // The first byte comes from the page itself, a moment after it has loaded.
     QTRY_VERIFY_WITH_TIMEOUT(form->accounting().details().page(1).firstByteMs >= 0, 15000);
@@ -233,7 +233,7 @@ void TestReading::runDetailsOfASearch()
     // The next search leaves Broken out, and the figures file holds both searches' engines.
     server.clearRequests();
     form->searchFor("again");
-    QTRY_COMPARE_WITH_TIMEOUT(pool->tabImage(1), 1, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(pool->tabImage(1), TabImage::Finished, 30000);
     form->commands()->StopAll()->trigger();
     QCOMPARE(server.requestCount("/broken"), 0);
     const EngineFigures figures = EngineFigures::read(m_env.programFile("enginestats.json"));
@@ -251,7 +251,7 @@ void TestReading::searchWordsAreMarkedAndTakenOff()
                                                        {"Other", server.urlText("/other?q=+")}}));
     TMainForm* form = start();
     SlotPool* pool = form->PageControl1();
-    QAction* highlight = form->action("HighlightSearchWords");
+    QAction* highlight = form->findChild<QAction*>("HighlightSearchWords");
     QVERIFY(highlight);
     QVERIFY(highlight->isCheckable());
     QVERIFY(highlight->isChecked()); // on when nothing is set
@@ -375,7 +375,7 @@ void TestReading::escapeClosesFindInAllPagesDuringARun()
     TMainForm* form = start();
     SlotPool* pool = form->PageControl1();
     form->searchFor("animals");
-    QTRY_COMPARE_WITH_TIMEOUT(pool->tabImage(1), 1, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(pool->tabImage(1), TabImage::Finished, 30000);
     QVERIFY(form->accounting().runInProgress());
     pool->activateSlot(1);
     form->activateWindow();

@@ -194,12 +194,13 @@ void TestBrowsing::failedPagesAreMarkedAndNamed()
     form->SearchTheWebExecute();
 
     // Failed pages still count: the run completes with every page in.
-    QTRY_COMPARE_WITH_TIMEOUT(form->status()->statusText(0), QString("Idle"), PageTimeout);
-    QCOMPARE(form->status()->statusText(1), QString("Downloaded 4/4"));
-    QCOMPARE(pool->tabImage(1), 1);
-    QCOMPARE(pool->tabImage(2), 2);
-    QCOMPARE(pool->tabImage(3), 2);
-    QCOMPARE(pool->tabImage(4), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(form->status()->statusText(StatusPanel::State), QString("Idle"),
+                              PageTimeout);
+    QCOMPARE(form->status()->statusText(StatusPanel::Message), QString("Downloaded 4/4"));
+    QCOMPARE(pool->tabImage(1), TabImage::Finished);
+    QCOMPARE(pool->tabImage(2), TabImage::Failed);
+    QCOMPARE(pool->tabImage(3), TabImage::Failed);
+    QCOMPARE(pool->tabImage(4), TabImage::Failed);
     QCOMPARE(pool->tabToolTip(0), "Good\n" + m_server->urlText("/good?q=cars"));
     QCOMPARE(pool->tabToolTip(1),
              "Server Error\n" + m_server->urlText("/broken?q=cars") + "\nFailed: HTTP 500");
@@ -218,8 +219,8 @@ void TestBrowsing::failedPagesAreMarkedAndNamed()
     QVERIFY(m_server->waitForRequest("/good?q=cars", PageTimeout));
     QTRY_COMPARE_WITH_TIMEOUT(form->accounting().downloadedCount(), 3, PageTimeout);
     form->commands()->StopAll()->trigger();
-    QCOMPARE(form->status()->statusText(1), QString("Stopped."));
-    QCOMPARE(pool->tabImage(1), 2);
+    QCOMPARE(form->status()->statusText(StatusPanel::Message), QString("Stopped."));
+    QCOMPARE(pool->tabImage(1), TabImage::Failed);
     QCOMPARE(pool->tabToolTip(0),
              "Good\n" + m_server->urlText("/good?q=cars") + "\nFailed: stopped");
     QCOMPARE(form->status()->statusMemoLines().first(),
@@ -241,7 +242,8 @@ void TestBrowsing::enginesBeyondTheSlotsAreNamed()
              QString("34 engines enabled; 30 opened; not opened: Engine 31, Engine 32, Engine 33, "
                      "Engine 34"));
     // The run still completes with the pages it opened.
-    QTRY_COMPARE_WITH_TIMEOUT(form->status()->statusText(1), QString("Downloaded 30/30"), 120000);
+    QTRY_COMPARE_WITH_TIMEOUT(form->status()->statusText(StatusPanel::Message),
+                              QString("Downloaded 30/30"), 120000);
     QVERIFY(form->status()->statusMemoLines().contains(
         "34 engines enabled; 30 opened; not opened: Engine 31, Engine 32, Engine 33, Engine 34"));
 
@@ -250,8 +252,8 @@ void TestBrowsing::enginesBeyondTheSlotsAreNamed()
     m_app.reset();
     form = start();
     form->SearchTheWebExecute();
-    QTRY_COMPARE_WITH_TIMEOUT(form->status()->statusText(1), QString("Downloaded 1/1"),
-                              PageTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(form->status()->statusText(StatusPanel::Message),
+                              QString("Downloaded 1/1"), PageTimeout);
     for (const QString& line : form->status()->statusMemoLines())
         QVERIFY2(!line.contains("not opened"), qPrintable(line));
 }
@@ -265,8 +267,8 @@ void TestBrowsing::reusedSlotNeverShowsTheOldPage()
     SlotPool* pool = form->PageControl1();
     QGuiApplication::clipboard()->setText("first");
     form->SearchTheWebExecute();
-    QTRY_COMPARE_WITH_TIMEOUT(form->status()->statusText(1), QString("Downloaded 1/1"),
-                              PageTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(form->status()->statusText(StatusPanel::Message),
+                              QString("Downloaded 1/1"), PageTimeout);
     QVERIFY(pageHtml(pool->browser(1)).contains("OLD RESULTS"));
 
     // The next run's page never arrives: the slot is empty meanwhile, not the old page.
@@ -279,12 +281,12 @@ void TestBrowsing::reusedSlotNeverShowsTheOldPage()
     QTRY_VERIFY_WITH_TIMEOUT(!pageHtml(pool->browser(1)).contains("OLD RESULTS"), 10000);
     QTest::qWait(500);
     QVERIFY(!pageHtml(pool->browser(1)).contains("OLD RESULTS"));
-    QCOMPARE(pool->tabImage(1), 0);
+    QCOMPARE(pool->tabImage(1), TabImage::Loading);
 
     // Stopped before it arrived: still empty, marked failed, and still the new address.
     QCOMPARE(pool->activeSlot(), 1);
     form->commands()->Stop()->trigger();
-    QCOMPARE(pool->tabImage(1), 2);
+    QCOMPARE(pool->tabImage(1), TabImage::Failed);
     QTest::qWait(500);
     QVERIFY(!pageHtml(pool->browser(1)).contains("OLD RESULTS"));
     QCOMPARE(pool->browser(1)->currentUrl(), second);
@@ -303,8 +305,8 @@ void TestBrowsing::firstPageDoesNotRecreateTheWindow()
 
     QGuiApplication::clipboard()->setText("first");
     form->SearchTheWebExecute();
-    QTRY_COMPARE_WITH_TIMEOUT(form->status()->statusText(1), QString("Downloaded 1/1"),
-                              PageTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(form->status()->statusText(StatusPanel::Message),
+                              QString("Downloaded 1/1"), PageTimeout);
     QTest::qWait(500);
     QCOMPARE(watch.destroyed, 0);
     QCOMPARE(form->windowHandle(), window);
@@ -329,7 +331,7 @@ void TestBrowsing::middleClickAndCtrlWCloseAsTheRightClick()
     QVERIFY(!pool->isSlotVisible(2));
     QCOMPARE(form->accounting().downloadedCount(), 1);
     QCOMPARE(form->accounting().expectedCount(), 2);
-    QCOMPARE(form->status()->statusText(1), QString());
+    QCOMPARE(form->status()->statusText(StatusPanel::Message), QString());
 
     // Ctrl+W on the page still loading: nothing is left to wait for, the run completes.
     pool->activateSlot(3);
@@ -338,7 +340,7 @@ void TestBrowsing::middleClickAndCtrlWCloseAsTheRightClick()
         return;
     QVERIFY(xdotool({"key", "ctrl+w"}));
     QTRY_VERIFY_WITH_TIMEOUT(!pool->isSlotVisible(3), 10000);
-    QCOMPARE(form->status()->statusText(0), QString("Idle"));
+    QCOMPARE(form->status()->statusText(StatusPanel::State), QString("Idle"));
     QCOMPARE(form->accounting().expectedCount(), 0);
     QCOMPARE(pool->visibleTabCount(), 1);
 
@@ -349,8 +351,8 @@ void TestBrowsing::middleClickAndCtrlWCloseAsTheRightClick()
     QTRY_COMPARE_WITH_TIMEOUT(pool->visibleTabCount(), 0, 10000);
     QVERIFY(!form->commands()->CloseAll()->isEnabled());
     QVERIFY(!form->commands()->StopAll()->isEnabled());
-    QCOMPARE(form->status()->statusText(0), QString("Idle"));
-    QCOMPARE(form->status()->statusText(1), QString());
+    QCOMPARE(form->status()->statusText(StatusPanel::State), QString("Idle"));
+    QCOMPARE(form->status()->statusText(StatusPanel::Message), QString());
 }
 
 void TestBrowsing::tabKeysSwitchVisibleTabs()
@@ -363,8 +365,8 @@ void TestBrowsing::tabKeysSwitchVisibleTabs()
     SlotPool* pool = form->PageControl1();
     QGuiApplication::clipboard()->setText("q");
     form->SearchTheWebExecute();
-    QTRY_COMPARE_WITH_TIMEOUT(form->status()->statusText(1), QString("Downloaded 4/4"),
-                              PageTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(form->status()->statusText(StatusPanel::Message),
+                              QString("Downloaded 4/4"), PageTimeout);
     QTabBar* bar = pool->tabBar();
     QTest::mouseClick(bar, Qt::RightButton, {}, pool->slotTabRect(3).center()); // C goes
     pool->activateSlot(1);
@@ -390,8 +392,8 @@ void TestBrowsing::findInPage()
     TMainForm* form = start();
     QGuiApplication::clipboard()->setText("q");
     form->SearchTheWebExecute();
-    QTRY_COMPARE_WITH_TIMEOUT(form->status()->statusText(1), QString("Downloaded 1/1"),
-                              PageTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(form->status()->statusText(StatusPanel::Message),
+                              QString("Downloaded 1/1"), PageTimeout);
     FindBar* bar = form->commands()->findBar();
     QVERIFY(bar->isHidden());
     focus(form);
@@ -451,8 +453,8 @@ void TestBrowsing::linksForNewTabsTakeTheNextFreeSlot()
     SlotPool* pool = form->PageControl1();
     QGuiApplication::clipboard()->setText("q");
     form->SearchTheWebExecute();
-    QTRY_COMPARE_WITH_TIMEOUT(form->status()->statusText(1), QString("Downloaded 2/2"),
-                              PageTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(form->status()->statusText(StatusPanel::Message),
+                              QString("Downloaded 2/2"), PageTimeout);
     pool->activateSlot(1);
     QWidget* page = pool->browser(1)->view()->focusProxy();
     QVERIFY(page);
@@ -503,7 +505,7 @@ void TestBrowsing::linksForNewTabsTakeTheNextFreeSlot()
     // near its top.
     QVERIFY2(page->height() > 20, qPrintable(QString::number(page->height())));
     QTest::mouseClick(page, Qt::LeftButton, {}, QPoint(100, 10));
-    QTRY_COMPARE_WITH_TIMEOUT(form->status()->statusText(1),
+    QTRY_COMPARE_WITH_TIMEOUT(form->status()->statusText(StatusPanel::Message),
                               QString("All 30 tabs are in use: close one to open the link."),
                               10000);
     QTest::qWait(500);
@@ -516,8 +518,8 @@ void TestBrowsing::copyPageAddress()
     TMainForm* form = start();
     QGuiApplication::clipboard()->setText("two words");
     form->SearchTheWebExecute();
-    QTRY_COMPARE_WITH_TIMEOUT(form->status()->statusText(1), QString("Downloaded 2/2"),
-                              PageTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(form->status()->statusText(StatusPanel::Message),
+                              QString("Downloaded 2/2"), PageTimeout);
     form->PageControl1()->activateSlot(2);
 
     QAction* copy = form->commands()->CopyPageAddress();
@@ -548,7 +550,8 @@ void TestBrowsing::thirtyTabsWrapIntoView()
     SlotPool* pool = form->PageControl1();
     QGuiApplication::clipboard()->setText("x");
     form->SearchTheWebExecute();
-    QTRY_COMPARE_WITH_TIMEOUT(form->status()->statusText(1), QString("Downloaded 30/30"), 120000);
+    QTRY_COMPARE_WITH_TIMEOUT(form->status()->statusText(StatusPanel::Message),
+                              QString("Downloaded 30/30"), 120000);
 
     auto* bar = qobject_cast<WrappingTabBar*>(pool->tabBar());
     QVERIFY(bar);
@@ -602,8 +605,8 @@ void TestBrowsing::pageKeysActOnThePageInFront()
     SlotPool* pool = form->PageControl1();
     QGuiApplication::clipboard()->setText("q");
     form->SearchTheWebExecute();
-    QTRY_COMPARE_WITH_TIMEOUT(form->status()->statusText(1), QString("Downloaded 3/3"),
-                              PageTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(form->status()->statusText(StatusPanel::Message),
+                              QString("Downloaded 3/3"), PageTimeout);
 
     // The Action menu shows the keys beside its entries.
     QCOMPARE(form->commands()->Refresh()->shortcuts(),
@@ -685,13 +688,14 @@ void TestBrowsing::escapeStopsThePageUnlessTheFindBarHasIt()
     QVERIFY(xdotool({"key", "Escape"}));
     QTRY_VERIFY_WITH_TIMEOUT(bar->isHidden(), 10000);
     QTest::qWait(300);
-    QCOMPARE(pool->tabImage(2), 0);
+    QCOMPARE(pool->tabImage(2), TabImage::Loading);
     QCOMPARE(form->accounting().expectedCount(), 2);
 
     // Escape with no bar open stops the page in front: it counts as stopped, the run completes.
     QVERIFY(xdotool({"key", "Escape"}));
-    QTRY_COMPARE_WITH_TIMEOUT(pool->tabImage(2), 2, 10000);
-    QTRY_COMPARE_WITH_TIMEOUT(form->status()->statusText(0), QString("Idle"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(pool->tabImage(2), TabImage::Failed, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(form->status()->statusText(StatusPanel::State), QString("Idle"),
+                              10000);
     QCOMPARE(form->accounting().failure(2), QString("stopped"));
 }
 
@@ -704,8 +708,8 @@ void TestBrowsing::closeButtonsAndReopeningClosedTabs()
     SlotPool* pool = form->PageControl1();
     QGuiApplication::clipboard()->setText("q");
     form->SearchTheWebExecute();
-    QTRY_COMPARE_WITH_TIMEOUT(form->status()->statusText(1), QString("Downloaded 3/3"),
-                              PageTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(form->status()->statusText(StatusPanel::Message),
+                              QString("Downloaded 3/3"), PageTimeout);
 
     // Each visible tab has a close button on it; a click closes the tab as the right button does.
     QTabBar* bar = pool->tabBar();
@@ -738,7 +742,7 @@ void TestBrowsing::closeButtonsAndReopeningClosedTabs()
     QCOMPARE(pool->activeSlot(), 1);
     QVERIFY(m_server->waitForRequest("/one?q=q", PageTimeout));
     QTRY_COMPARE_WITH_TIMEOUT(pool->slotAddress(1), m_server->url("/one?q=q"), PageTimeout);
-    QTRY_COMPARE_WITH_TIMEOUT(pool->tabImage(1), 1, PageTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(pool->tabImage(1), TabImage::Finished, PageTimeout);
     QCOMPARE(pool->slotCaption(2), QString("Two"));
     QVERIFY(xdotool({"key", "ctrl+shift+t"}));
     QTRY_VERIFY_WITH_TIMEOUT(pool->isSlotVisible(3), 10000);
@@ -770,8 +774,8 @@ void TestBrowsing::requestedPagesComeToTheFront()
     SlotPool* pool = form->PageControl1();
     QGuiApplication::clipboard()->setText("q");
     form->SearchTheWebExecute();
-    QTRY_COMPARE_WITH_TIMEOUT(form->status()->statusText(1), QString("Downloaded 2/2"),
-                              PageTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(form->status()->statusText(StatusPanel::Message),
+                              QString("Downloaded 2/2"), PageTimeout);
     pool->activateSlot(1);
 
     // --open: a new tab, in front.
@@ -842,8 +846,8 @@ void TestBrowsing::openInDefaultBrowser()
     QCOMPARE(desktop.opened, QList<QUrl>());
     QGuiApplication::clipboard()->setText("two words");
     form->SearchTheWebExecute();
-    QTRY_COMPARE_WITH_TIMEOUT(form->status()->statusText(1), QString("Downloaded 2/2"),
-                              PageTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(form->status()->statusText(StatusPanel::Message),
+                              QString("Downloaded 2/2"), PageTimeout);
 
     // From the Action menu: the address of the page in front.
     QAction* entry = form->commands()->OpenInDefaultBrowser();

@@ -14,10 +14,10 @@ namespace
 class RecordingView : public RunStatusView
 {
 public:
-    void setStatusText(int panel, const QString& text) override
+    void setStatusText(StatusPanel panel, const QString& text) override
     {
-        panels[panel] = text;
-        log << QStringLiteral("panel%1:%2").arg(panel).arg(text);
+        panels[static_cast<int>(panel)] = text;
+        log << QStringLiteral("panel%1:%2").arg(static_cast<int>(panel)).arg(text);
     }
     void setTrayHint(const QString& text) override
     {
@@ -26,7 +26,7 @@ public:
     }
     void resetTrayIcon() override { ++trayIconResets; }
     void showMainWindow() override { ++shows; }
-    void setTabImage(int slot, int index) override { images[slot] = index; }
+    void setTabImage(int slot, TabImage image) override { images[slot] = static_cast<int>(image); }
     void hideAllTabs() override { ++tabHides; }
     void clearStatusMemo() override
     {
@@ -63,7 +63,7 @@ public:
 };
 
 // A run of the given kind whose pages are opened in slots 1..pages (slots above 30 open nothing).
-void openRun(RunAccounting& run, const QString& kind, int pages)
+void openRun(RunAccounting& run, RunType kind, int pages)
 {
     run.startRun(kind);
     for (int i = 0; i < pages; ++i)
@@ -143,7 +143,7 @@ void tst_RunAccounting::searchRunCompletesWithItsTexts()
     WriteSetting(QStringLiteral("SearchCompWave"), QStringLiteral("/sounds/done.wav"));
     RecordingView view;
     RunAccounting run(view);
-    openRun(run, QStringLiteral("Search"), 3);
+    openRun(run, RunType::Search, 3);
     run.showGauge();
     QCOMPARE(run.expectedCount(), 3);
     QCOMPARE(run.CurrentSlot(), 3);
@@ -177,12 +177,12 @@ void tst_RunAccounting::searchRunCompletesWithItsTexts()
     QCOMPARE(view.sounds, QStringList{QStringLiteral("/sounds/done.wav")});
     QCOMPARE(run.downloadedCount(), 0);
     QCOMPARE(run.expectedCount(), 0);
-    QCOMPARE(run.RunKind(), QStringLiteral("Search"));
+    QCOMPARE(run.RunKind(), RunType::Search);
 }
 
 void tst_RunAccounting::completionSound_data()
 {
-    QTest::addColumn<QString>("runKind");
+    QTest::addColumn<RunType>("runKind");
     QTest::addColumn<QString>("enableSounds"); // "<missing>" leaves the value out
     QTest::addColumn<QString>("searchWave");
     QTest::addColumn<QString>("setWave");
@@ -190,30 +190,25 @@ void tst_RunAccounting::completionSound_data()
 
     const QString search = QStringLiteral("/snd/search done.wav");
     const QString set = QStringLiteral("C:\\snd\\set.wav");
-    QTest::newRow("search run") << "Search"
-                                << "true" << search << set << QStringList{search};
-    QTest::newRow("web set") << "Set"
-                             << "true" << search << set << QStringList{set};
-    QTest::newRow("no run yet") << ""
-                                << "true" << search << set << QStringList{};
-    QTest::newRow("other kind") << "search"
-                                << "true" << search << set << QStringList{};
-    QTest::newRow("sounds off") << "Search"
-                                << "false" << search << set << QStringList{};
-    QTest::newRow("capital True") << "Search"
-                                  << "True" << search << set << QStringList{};
-    QTest::newRow("missing switch") << "Set"
-                                    << "<missing>" << search << set << QStringList{};
-    QTest::newRow("search without file") << "Search"
-                                         << "true"
+    QTest::newRow("search run") << RunType::Search << "true" << search << set
+                                << QStringList{search};
+    QTest::newRow("web set") << RunType::Set << "true" << search << set << QStringList{set};
+    QTest::newRow("no run yet") << RunType::None << "true" << search << set << QStringList{};
+    // A kind that is neither, as a newer kind of run would be: neither sound.
+    QTest::newRow("other kind") << static_cast<RunType>(7) << "true" << search << set
+                                << QStringList{};
+    QTest::newRow("sounds off") << RunType::Search << "false" << search << set << QStringList{};
+    QTest::newRow("capital True") << RunType::Search << "True" << search << set << QStringList{};
+    QTest::newRow("missing switch")
+        << RunType::Set << "<missing>" << search << set << QStringList{};
+    QTest::newRow("search without file") << RunType::Search << "true"
                                          << "" << set << QStringList{};
-    QTest::newRow("set without file") << "Set"
-                                      << "true" << search << "" << QStringList{};
+    QTest::newRow("set without file") << RunType::Set << "true" << search << "" << QStringList{};
 }
 
 void tst_RunAccounting::completionSound()
 {
-    QFETCH(QString, runKind);
+    QFETCH(RunType, runKind);
     QFETCH(QString, enableSounds);
     QFETCH(QString, searchWave);
     QFETCH(QString, setWave);
@@ -239,7 +234,7 @@ void tst_RunAccounting::failingSoundStillCompletesTheRun()
     RecordingView view;
     view.failSound = true;
     RunAccounting run(view);
-    openRun(run, QStringLiteral("Set"), 2);
+    openRun(run, RunType::Set, 2);
     run.NavigateComplete(1);
     run.NavigateComplete(2);
     QCOMPARE(view.sounds, QStringList{QStringLiteral("/no/such.wav")});
@@ -258,7 +253,7 @@ void tst_RunAccounting::idleIgnoresFinishedPages()
     QCOMPARE(run.downloadedCount(), 0);
 
     // Pages of a completed run that finish again afterwards belong to no run either.
-    openRun(run, QStringLiteral("Set"), 2);
+    openRun(run, RunType::Set, 2);
     run.NavigateComplete(1);
     run.NavigateComplete(2);
     view.log.clear();
@@ -298,7 +293,7 @@ void tst_RunAccounting::stopAll()
 
     RecordingView view;
     RunAccounting run(view);
-    openRun(run, QStringLiteral("Search"), pages);
+    openRun(run, RunType::Search, pages);
     for (int slot : finished)
         run.NavigateComplete(slot);
     QCOMPARE(run.downloadedCount(), finished.size());
@@ -354,7 +349,7 @@ void tst_RunAccounting::closeTab()
 
     RecordingView view;
     RunAccounting run(view);
-    openRun(run, QStringLiteral("Search"), 4);
+    openRun(run, RunType::Search, 4);
     for (int slot : finished)
         run.NavigateComplete(slot);
     QVERIFY(!view.panels[1].isEmpty());
@@ -374,7 +369,7 @@ void tst_RunAccounting::closingWithoutARunKeepsTheCountsAtZero()
 {
     RecordingView view;
     RunAccounting run(view);
-    openRun(run, QStringLiteral("Search"), 1);
+    openRun(run, RunType::Search, 1);
     run.NavigateComplete(1);
     QVERIFY(!run.runInProgress());
     run.closeSlot(1);
@@ -392,7 +387,7 @@ void tst_RunAccounting::closedPageIsNotCountedWhenItFinishes()
 {
     RecordingView view;
     RunAccounting run(view);
-    openRun(run, QStringLiteral("Set"), 3);
+    openRun(run, RunType::Set, 3);
     run.closeSlot(2);
     run.NavigateComplete(2);
     QCOMPARE(run.downloadedCount(), 0);
@@ -405,7 +400,7 @@ void tst_RunAccounting::pagesAboveTheNewExpectedCountAreNotCounted()
 {
     RecordingView view;
     RunAccounting run(view);
-    openRun(run, QStringLiteral("Set"), 3);
+    openRun(run, RunType::Set, 3);
     run.closeSlot(1);
     QCOMPARE(run.expectedCount(), 2);
 
@@ -429,7 +424,7 @@ void tst_RunAccounting::secondNavigationOfASlotCountsOnce()
     QFETCH(int, repeats);
     RecordingView view;
     RunAccounting run(view);
-    openRun(run, QStringLiteral("Search"), 2);
+    openRun(run, RunType::Search, 2);
     for (int i = 0; i < repeats; ++i)
         run.NavigateComplete(1);
     QCOMPARE(run.downloadedCount(), 1);
@@ -454,7 +449,7 @@ void tst_RunAccounting::runOfMoreThan30Pages()
     QFETCH(int, pages);
     RecordingView view;
     RunAccounting run(view);
-    run.startRun(QStringLiteral("Search"));
+    run.startRun(RunType::Search);
     QList<int> slots;
     for (int i = 0; i < pages; ++i)
         slots << run.addPage();
@@ -479,7 +474,7 @@ void tst_RunAccounting::takeBackPage()
 {
     RecordingView view;
     RunAccounting run(view);
-    run.startRun(QStringLiteral("Search"));
+    run.startRun(RunType::Search);
     run.slotOpened(run.addPage());
     QCOMPARE(run.addPage(), 2);
     run.takeBackPage();
@@ -497,15 +492,15 @@ void tst_RunAccounting::takeBackPage()
 
 void tst_RunAccounting::gaugeFollowsSearchRunsOnly_data()
 {
-    QTest::addColumn<QString>("kind");
+    QTest::addColumn<RunType>("kind");
     QTest::addColumn<int>("maximum");
-    QTest::newRow("search") << "Search" << 4;
-    QTest::newRow("set") << "Set" << -1;
+    QTest::newRow("search") << RunType::Search << 4;
+    QTest::newRow("set") << RunType::Set << -1;
 }
 
 void tst_RunAccounting::gaugeFollowsSearchRunsOnly()
 {
-    QFETCH(QString, kind);
+    QFETCH(RunType, kind);
     QFETCH(int, maximum);
     RecordingView view;
     view.gaugeMaximum = -1;
@@ -518,13 +513,13 @@ void tst_RunAccounting::newRunForgetsTheOldOne()
 {
     RecordingView view;
     RunAccounting run(view);
-    openRun(run, QStringLiteral("Search"), 3);
+    openRun(run, RunType::Search, 3);
     run.NavigateComplete(1);
     run.NavigateComplete(2);
     QCOMPARE(view.images[1], 1);
 
-    openRun(run, QStringLiteral("Set"), 0);
-    QCOMPARE(run.RunKind(), QStringLiteral("Set"));
+    openRun(run, RunType::Set, 0);
+    QCOMPARE(run.RunKind(), RunType::Set);
     QCOMPARE(view.memoClears, 2);
     QCOMPARE(view.tabHides, 2);
     QCOMPARE(view.images[1], 0);
@@ -580,7 +575,7 @@ void tst_RunAccounting::singlePageInSlot1CompletesAtOnce()
     WriteSetting(QStringLiteral("SetCompWave"), QStringLiteral("/snd/set.wav"));
     RecordingView view;
     RunAccounting run(view);
-    openRun(run, QStringLiteral("Set"), 1);
+    openRun(run, RunType::Set, 1);
     run.NavigateComplete(1);
     view.sounds.clear();
 
@@ -591,7 +586,7 @@ void tst_RunAccounting::singlePageInSlot1CompletesAtOnce()
     QVERIFY(view.log.contains(QStringLiteral("panel1:Downloaded 1/1")));
     QCOMPARE(view.trayHint, QStringLiteral("Tavrilon-Idle"));
     QCOMPARE(view.sounds, QStringList{QStringLiteral("/snd/set.wav")});
-    QCOMPARE(run.RunKind(), QStringLiteral("Set"));
+    QCOMPARE(run.RunKind(), RunType::Set);
 }
 
 void tst_RunAccounting::singlePageAboveTheExpectedCountIsNeverCounted()
@@ -613,7 +608,7 @@ void tst_RunAccounting::singlePageDuringARunClampsTheCount()
 {
     RecordingView view;
     RunAccounting run(view);
-    openRun(run, QStringLiteral("Search"), 5);
+    openRun(run, RunType::Search, 5);
     for (int slot = 2; slot <= 4; ++slot)
         run.NavigateComplete(slot);
 
@@ -632,7 +627,7 @@ namespace
 // Opens a run whose pages carry the given names, in slots 1, 2, ...
 void openNamedRun(RunAccounting& run, const QStringList& names)
 {
-    run.startRun(QStringLiteral("Search"));
+    run.startRun(RunType::Search);
     for (const QString& name : names) {
         const int slot = run.addPage();
         if (slot <= RunAccounting::SlotCount)

@@ -23,11 +23,11 @@ const char* const TestLocale = "en_US.UTF-8";
 class MemoView : public RunStatusView
 {
 public:
-    void setStatusText(int, const QString&) override {}
+    void setStatusText(StatusPanel, const QString&) override {}
     void setTrayHint(const QString&) override {}
     void resetTrayIcon() override {}
     void showMainWindow() override {}
-    void setTabImage(int, int) override {}
+    void setTabImage(int, TabImage) override {}
     void hideAllTabs() override {}
     void clearStatusMemo() override { memo.clear(); }
     void addStatusMemoLine(const QString& line) override { memo.prepend(line); }
@@ -41,7 +41,7 @@ public:
 };
 
 // Opens a run of the named pages in slots 1, 2, ...
-void openRun(RunAccounting& run, const QString& kind, const QStringList& names)
+void openRun(RunAccounting& run, RunType kind, const QStringList& names)
 {
     run.startRun(kind);
     for (const QString& name : names)
@@ -113,7 +113,7 @@ void tst_RunDetails::everyPageOfTheRunWithItsResult()
     RunAccounting run(view);
     qint64 now = 1000;
     run.details().setClock([&now] { return now; });
-    openRun(run, QStringLiteral("Search"),
+    openRun(run, RunType::Search,
             {QStringLiteral("Alpha"), QStringLiteral("Beta"), QStringLiteral("Gamma"),
              QStringLiteral("Delta"), QStringLiteral("Epsilon")});
     run.pageNotOpened(QStringLiteral("Omega"));
@@ -154,7 +154,7 @@ void tst_RunDetails::onlyThePageTheSlotWasOpenedWithCounts()
 {
     MemoView view;
     RunAccounting run(view);
-    openRun(run, QStringLiteral("Search"), {QStringLiteral("Alpha"), QStringLiteral("Beta")});
+    openRun(run, RunType::Search, {QStringLiteral("Alpha"), QStringLiteral("Beta")});
     run.NavigateComplete(1);
     // A link followed in the first tab fails, then the run ends: Alpha's page had loaded.
     run.NavigateComplete(1, PageFailure::httpStatus(404));
@@ -165,18 +165,18 @@ void tst_RunDetails::onlyThePageTheSlotWasOpenedWithCounts()
     QCOMPARE(run.details().page(2).result, Result::Loaded);
 
     // The next run starts afresh.
-    openRun(run, QStringLiteral("Set"), {QStringLiteral("Site")});
+    openRun(run, RunType::Set, {QStringLiteral("Site")});
     QCOMPARE(run.details().pages().size(), 1);
     QCOMPARE(run.details().page(1).engine, QStringLiteral("Site"));
     QCOMPARE(run.details().page(1).result, Result::Loading);
-    QCOMPARE(run.details().runKind(), QStringLiteral("Set"));
+    QCOMPARE(run.details().runKind(), RunType::Set);
 }
 
 void tst_RunDetails::closedAndTakenBackPages()
 {
     MemoView view;
     RunAccounting run(view);
-    openRun(run, QStringLiteral("Search"),
+    openRun(run, RunType::Search,
             {QStringLiteral("Alpha"), QStringLiteral("Beta"), QStringLiteral("Gamma")});
     run.NavigateComplete(1);
     run.closeSlot(1);
@@ -202,9 +202,9 @@ void tst_RunDetails::firstByteOfAnEarlierRunIsIgnored()
 {
     MemoView view;
     RunAccounting run(view);
-    openRun(run, QStringLiteral("Search"), {QStringLiteral("Alpha")});
+    openRun(run, RunType::Search, {QStringLiteral("Alpha")});
     const quint64 first = run.details().runNumber();
-    openRun(run, QStringLiteral("Search"), {QStringLiteral("Beta")});
+    openRun(run, RunType::Search, {QStringLiteral("Beta")});
     run.details().setFirstByte(first, 1, 40);
     QCOMPARE(run.details().page(1).firstByteMs, -1);
     run.details().setFirstByte(run.details().runNumber(), 1, -5);
@@ -219,7 +219,7 @@ void tst_RunDetails::finishedPagesAreAnnouncedOnce()
     RunAccounting run(view);
     QList<int> announced;
     run.details().addFinishListener([&announced](int slot, quint64) { announced << slot; });
-    openRun(run, QStringLiteral("Search"),
+    openRun(run, RunType::Search,
             {QStringLiteral("Alpha"), QStringLiteral("Beta"), QStringLiteral("Gamma")});
     run.NavigateComplete(2, PageFailure::httpStatus(500));
     run.NavigateComplete(2);
@@ -411,7 +411,7 @@ void tst_RunDetails::completedSearchesAddTheirFigures()
     run.details().setClock([&now] { return now; });
     for (int search = 1; search <= 6; ++search) {
         now = 0;
-        openRun(run, QStringLiteral("Search"),
+        openRun(run, RunType::Search,
                 {QStringLiteral("Steady"), QStringLiteral("Flaky"), QStringLiteral("Halted")});
         now = 100 * search;
         run.NavigateComplete(1);
@@ -440,11 +440,11 @@ void tst_RunDetails::onlySearchesAddFiguresAndEachOnce()
     MemoView view;
     RunAccounting run(view);
     run.setFiguresFile(path);
-    openRun(run, QStringLiteral("Set"), {QStringLiteral("Site")});
+    openRun(run, RunType::Set, {QStringLiteral("Site")});
     run.NavigateComplete(1);
     QVERIFY(!QFile::exists(path));
 
-    openRun(run, QStringLiteral("Search"), {QStringLiteral("Alpha")});
+    openRun(run, RunType::Search, {QStringLiteral("Alpha")});
     run.NavigateComplete(1);
     // Closing the last tab completes the run again.
     run.closeSlot(1);
@@ -457,7 +457,7 @@ void tst_RunDetails::unwritableFigureFileDoesNotStopTheRun()
     MemoView view;
     RunAccounting run(view);
     run.setFiguresFile(m_dir.filePath(QStringLiteral("no such folder/enginestats.json")));
-    openRun(run, QStringLiteral("Search"), {QStringLiteral("Alpha")});
+    openRun(run, RunType::Search, {QStringLiteral("Alpha")});
     run.NavigateComplete(1);
     QVERIFY(!run.runInProgress());
     QCOMPARE(view.memo.size(), 1);

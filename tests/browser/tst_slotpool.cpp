@@ -69,10 +69,10 @@ public:
                          &StatusDisplay::W1StatusTextChange);
     }
 
-    void setStatusText(int panel, const QString& text) override
+    void setStatusText(StatusPanel panel, const QString& text) override
     {
         status->setStatusText(panel, text);
-        if (panel == 1)
+        if (panel == StatusPanel::Message)
             panel1History << text;
     }
     void setTrayHint(const QString& text) override { trayHint = text; }
@@ -82,7 +82,7 @@ public:
         ++shows;
         show();
     }
-    void setTabImage(int slot, int index) override { pool->setTabImage(slot, index); }
+    void setTabImage(int slot, TabImage image) override { pool->setTabImage(slot, image); }
     void hideAllTabs() override { pool->hideAllTabs(); }
     void clearStatusMemo() override { status->clearStatusMemo(); }
     void addStatusMemoLine(const QString& line) override { status->W1StatusTextChange(line); }
@@ -95,7 +95,7 @@ public:
     // What a search run does with its pages.
     void startSearch(const QStringList& addresses)
     {
-        accounting.startRun(QStringLiteral("Search"));
+        accounting.startRun(RunType::Search);
         accounting.showGauge();
         pool->hide();
         for (int i = 0; i < addresses.size(); ++i) {
@@ -277,10 +277,10 @@ void tst_SlotPool::disabledActionRunsNothing()
 {
     BrowserWindow& w = *m_window;
     w.commands->StopAll()->trigger();
-    QCOMPARE(w.status->statusText(1), QString());
+    QCOMPARE(w.status->statusText(StatusPanel::Message), QString());
     w.commands->EnableBrowserActions(true);
     w.commands->StopAll()->trigger();
-    QCOMPARE(w.status->statusText(1), QStringLiteral("Stopped."));
+    QCOMPARE(w.status->statusText(StatusPanel::Message), QStringLiteral("Stopped."));
     QVERIFY(!w.commands->StopAll()->isEnabled());
     QVERIFY(!w.commands->Stop()->isEnabled());
     QVERIFY(w.commands->CloseAll()->isEnabled());
@@ -295,10 +295,10 @@ void tst_SlotPool::disabledActionRunsNothing()
 void tst_SlotPool::statusElements()
 {
     BrowserWindow& w = *m_window;
-    QCOMPARE(w.status->statusText(0), QStringLiteral("Idle"));
-    QCOMPARE(w.status->panel(0)->width(), 150);
-    QCOMPARE(w.status->panel(1)->width(), 350);
-    QCOMPARE(w.status->panel(2)->width(), 100);
+    QCOMPARE(w.status->statusText(StatusPanel::State), QStringLiteral("Idle"));
+    QCOMPARE(w.status->panel(StatusPanel::State)->width(), 150);
+    QCOMPARE(w.status->panel(StatusPanel::Message)->width(), 350);
+    QCOMPARE(w.status->panel(StatusPanel::Spare)->width(), 100);
     QCOMPARE(w.status->StatusMemo()->toPlainText(), QStringLiteral("Application is Idle."));
     QVERIFY(w.status->StatusMemo()->isReadOnly());
 
@@ -337,7 +337,7 @@ void tst_SlotPool::statusTextsGoToTheMemo()
              (QStringList{"Done", "Connecting", "Application is Idle."}));
 
     // A run starts with an empty memo; its first text is then the only line.
-    w.accounting.startRun(QStringLiteral("Set"));
+    w.accounting.startRun(RunType::Set);
     QCOMPARE(w.status->statusMemoLines(), QStringList());
     Q_EMIT w.pool->browser(2)->statusTextChange(QStringLiteral("Opening page"));
     QCOMPARE(w.status->StatusMemo()->toPlainText(), QStringLiteral("Opening page"));
@@ -371,7 +371,7 @@ void tst_SlotPool::openInSlotReportsFailure()
     BrowserWindow& w = *m_window;
     QStringList messages;
     w.pool->setErrorReporter([&messages](const QString& message) { messages << message; });
-    w.accounting.startRun(QStringLiteral("Search"));
+    w.accounting.startRun(RunType::Search);
     w.accounting.addPage();
     w.pool->OpenInSlot(QStringLiteral("http://127.0.0.1:1/fail"), QStringLiteral("Broken & Co"));
     QCOMPARE(messages, QStringList{QStringLiteral("Cannot open search engine.")});
@@ -407,14 +407,14 @@ void tst_SlotPool::runCompletesWithItsTexts()
 
     QTRY_COMPARE_WITH_TIMEOUT(w.shows, 1, PageTimeout);
     QCOMPARE(w.panel1History, (QStringList{"Downloaded 1/3", "Downloaded 2/3", "Downloaded 3/3"}));
-    QCOMPARE(w.status->statusText(1), QStringLiteral("Downloaded 3/3"));
-    QCOMPARE(w.status->statusText(0), QStringLiteral("Idle"));
+    QCOMPARE(w.status->statusText(StatusPanel::Message), QStringLiteral("Downloaded 3/3"));
+    QCOMPARE(w.status->statusText(StatusPanel::State), QStringLiteral("Idle"));
     QCOMPARE(w.trayHint, QStringLiteral("Tavrilon-Idle"));
     QCOMPARE(w.trayIconResets, 1);
     QVERIFY(w.status->StatusGauge()->isHidden());
     QCOMPARE(w.status->StatusGauge()->value(), 3);
     for (int slot = 1; slot <= 3; ++slot)
-        QCOMPARE(w.pool->tabImage(slot), 1);
+        QCOMPARE(w.pool->tabImage(slot), TabImage::Finished);
     QVERIFY(!w.commands->Stop()->isEnabled());
     QVERIFY(!w.commands->StopAll()->isEnabled());
     QVERIFY(w.commands->CloseAll()->isEnabled());
@@ -439,22 +439,22 @@ void tst_SlotPool::pageThatNeverAnswersWaitsForStopAll()
     QTest::qWait(500);
     QVERIFY(w.accounting.runInProgress());
     QCOMPARE(w.shows, 0);
-    QCOMPARE(w.pool->tabImage(2), 0);
-    QCOMPARE(w.status->statusText(1), QStringLiteral("Downloaded 2/3"));
+    QCOMPARE(w.pool->tabImage(2), TabImage::Loading);
+    QCOMPARE(w.status->statusText(StatusPanel::Message), QStringLiteral("Downloaded 2/3"));
 
     w.panel1History.clear();
     w.commands->StopAll()->trigger();
     QCOMPARE(w.panel1History, (QStringList{"Downloaded 3/3", "Stopped."}));
-    QCOMPARE(w.status->statusText(0), QStringLiteral("Idle"));
+    QCOMPARE(w.status->statusText(StatusPanel::State), QStringLiteral("Idle"));
     QCOMPARE(w.trayHint, QStringLiteral("Tavrilon-Idle"));
     QCOMPARE(w.shows, 1);
     QCOMPARE(m_sound.played.size(), 1);
     QVERIFY(!w.commands->StopAll()->isEnabled());
     QVERIFY(!w.commands->Stop()->isEnabled());
     // The page that never came was stopped: it failed, and it counted.
-    QCOMPARE(w.pool->tabImage(1), 1);
-    QCOMPARE(w.pool->tabImage(2), 2);
-    QCOMPARE(w.pool->tabImage(3), 1);
+    QCOMPARE(w.pool->tabImage(1), TabImage::Finished);
+    QCOMPARE(w.pool->tabImage(2), TabImage::Failed);
+    QCOMPARE(w.pool->tabImage(3), TabImage::Finished);
     QCOMPARE(w.accounting.failure(2), QStringLiteral("stopped"));
     QCOMPARE(w.status->statusMemoLines().first(),
              QStringLiteral("1 of 3 pages failed: Engine 2 (stopped)"));
@@ -462,7 +462,7 @@ void tst_SlotPool::pageThatNeverAnswersWaitsForStopAll()
     // Whatever the stopped browser reports afterwards belongs to no run.
     QTest::qWait(500);
     QCOMPARE(w.shows, 1);
-    QCOMPARE(w.status->statusText(1), QStringLiteral("Stopped."));
+    QCOMPARE(w.status->statusText(StatusPanel::Message), QStringLiteral("Stopped."));
 }
 
 void tst_SlotPool::stoppedOrLatePageCompletesTheRun_data()
@@ -494,18 +494,18 @@ void tst_SlotPool::stoppedOrLatePageCompletesTheRun()
 
     // The page that never came is done, failed: the run completes and names it.
     QTRY_COMPARE_WITH_TIMEOUT(w.shows, 1, PageTimeout);
-    QCOMPARE(w.status->statusText(0), QStringLiteral("Idle"));
-    QCOMPARE(w.status->statusText(1), QStringLiteral("Downloaded 5/5"));
+    QCOMPARE(w.status->statusText(StatusPanel::State), QStringLiteral("Idle"));
+    QCOMPARE(w.status->statusText(StatusPanel::Message), QStringLiteral("Downloaded 5/5"));
     QCOMPARE(w.trayHint, QStringLiteral("Tavrilon-Idle"));
     QVERIFY(!w.commands->Stop()->isEnabled());
     QVERIFY(!w.commands->StopAll()->isEnabled());
     QCOMPARE(m_sound.played.size(), 1);
-    QCOMPARE(w.pool->tabImage(1), 2);
+    QCOMPARE(w.pool->tabImage(1), TabImage::Failed);
     QCOMPARE(w.accounting.failure(1), reason);
     QCOMPARE(w.pool->tabToolTip(0),
              "Engine 1\n" + m_server->urlText(QStringLiteral("/hang?q=x")) + "\nFailed: " + reason);
     for (int slot = 2; slot <= 5; ++slot)
-        QCOMPARE(w.pool->tabImage(slot), 1);
+        QCOMPARE(w.pool->tabImage(slot), TabImage::Finished);
     // The engine's own "Stopped" may come in above the summary.
     const QStringList memo = w.status->statusMemoLines();
     QVERIFY2(memo.contains(QStringLiteral("1 of 5 pages failed: Engine 1 (%1)").arg(reason)),
@@ -527,7 +527,7 @@ void tst_SlotPool::refreshAfterStopAsksForThisRunsPage()
     QVERIFY(m_server->waitForRequest(QStringLiteral("/e1?q=beta"), PageTimeout));
     w.pool->activateSlot(1);
     w.commands->Stop()->trigger();
-    QCOMPARE(w.pool->tabImage(1), 2);
+    QCOMPARE(w.pool->tabImage(1), TabImage::Failed);
 
     // Refresh asks for the page this run gave the tab, not the last one the tab showed.
     w.commands->Refresh()->trigger();
@@ -535,7 +535,7 @@ void tst_SlotPool::refreshAfterStopAsksForThisRunsPage()
     QTRY_COMPARE_WITH_TIMEOUT(m_server->requestCount(QStringLiteral("/e1?q=beta")), 2, PageTimeout);
     QTRY_COMPARE_WITH_TIMEOUT(w.pool->browser(1)->view()->title(), QStringLiteral("/e1?q=beta"),
                               PageTimeout);
-    QTRY_COMPARE_WITH_TIMEOUT(w.pool->tabImage(1), 1, PageTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(w.pool->tabImage(1), TabImage::Finished, PageTimeout);
     QCOMPARE(m_server->requestCount(QStringLiteral("/e1?q=alpha")), 1);
     QCOMPARE(w.pool->slotAddress(1), m_server->url(QStringLiteral("/e1?q=beta")));
 }
@@ -564,7 +564,7 @@ void tst_SlotPool::singlePageTabShowsItsTitleAndTick()
     const int slot = tabsBefore + 1;
     QVERIFY(w.pool->isSlotVisible(slot));
     QCOMPARE(w.pool->tabText(slot - 1), address);
-    QTRY_COMPARE_WITH_TIMEOUT(w.pool->tabImage(slot), 1, PageTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(w.pool->tabImage(slot), TabImage::Finished, PageTimeout);
     QTRY_COMPARE_WITH_TIMEOUT(w.pool->tabText(slot - 1), QStringLiteral("Cars && Trucks"),
                               PageTimeout);
     QCOMPARE(w.pool->slotCaption(slot), address);
@@ -590,7 +590,7 @@ void tst_SlotPool::rightClickClosesTheTabUnderTheCursor()
     QVERIFY(!w.pool->isSlotVisible(2));
     QCOMPARE(w.accounting.downloadedCount(), 1);
     QCOMPARE(w.accounting.expectedCount(), 4);
-    QCOMPARE(w.status->statusText(1), QString());
+    QCOMPARE(w.status->statusText(StatusPanel::Message), QString());
 
     // A loading tab: only the expected count goes down.
     w.rightClickSlot(4);
@@ -622,8 +622,8 @@ void tst_SlotPool::rightClickClosesTheTabUnderTheCursor()
     w.rightClickSlot(3);
     QCOMPARE(w.pool->visibleTabCount(), 0);
     QCOMPARE(w.shows, 1);
-    QCOMPARE(w.status->statusText(0), QStringLiteral("Idle"));
-    QCOMPARE(w.status->statusText(1), QStringLiteral("Stopped."));
+    QCOMPARE(w.status->statusText(StatusPanel::State), QStringLiteral("Idle"));
+    QCOMPARE(w.status->statusText(StatusPanel::Message), QStringLiteral("Stopped."));
     QCOMPARE(w.trayHint, QStringLiteral("Tavrilon-Idle"));
     QCOMPARE(m_sound.played.size(), 1);
     QVERIFY(!w.commands->StopAll()->isEnabled());
@@ -654,8 +654,8 @@ void tst_SlotPool::closeAllDuringARun()
     // The pages load out of sight and still complete the run, which brings the window up.
     QTRY_COMPARE_WITH_TIMEOUT(w.shows, 1, PageTimeout);
     QVERIFY(w.isVisible());
-    QCOMPARE(w.status->statusText(1), QStringLiteral("Downloaded 2/2"));
-    QCOMPARE(w.status->statusText(0), QStringLiteral("Idle"));
+    QCOMPARE(w.status->statusText(StatusPanel::Message), QStringLiteral("Downloaded 2/2"));
+    QCOMPARE(w.status->statusText(StatusPanel::State), QStringLiteral("Idle"));
     QCOMPARE(w.pool->visibleTabCount(), 0);
 }
 
@@ -686,7 +686,7 @@ void tst_SlotPool::newWindowGoesAfterTheVisibleTabs()
     QTRY_COMPARE_WITH_TIMEOUT(w.pool->browser(3)->currentUrl(), QUrl(address), PageTimeout);
     // Slot 3 lies above the single page's expected count of 1: it is never counted, yet its tab
     // shows that the page arrived.
-    QTRY_COMPARE_WITH_TIMEOUT(w.pool->tabImage(3), 1, PageTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(w.pool->tabImage(3), TabImage::Finished, PageTimeout);
     QTest::qWait(500);
     QCOMPARE(w.shows, 1);
 }
@@ -704,8 +704,8 @@ void tst_SlotPool::runOfMoreThan30Pages()
     QCOMPARE(w.status->StatusGauge()->maximum(), 30);
 
     QTRY_COMPARE_WITH_TIMEOUT(w.shows, 1, 120000);
-    QCOMPARE(w.status->statusText(1), QStringLiteral("Downloaded 30/30"));
-    QCOMPARE(w.status->statusText(0), QStringLiteral("Idle"));
+    QCOMPARE(w.status->statusText(StatusPanel::Message), QStringLiteral("Downloaded 30/30"));
+    QCOMPARE(w.status->statusText(StatusPanel::State), QStringLiteral("Idle"));
     QCOMPARE(m_server->requestCount(QStringLiteral("/page31")), 0);
     QCOMPARE(m_server->requestCount(QStringLiteral("/page32")), 0);
     QCOMPARE(m_server->requestCount(QStringLiteral("/page30")), 1);
@@ -725,7 +725,7 @@ void tst_SlotPool::secondNavigationInOneSlotCountsOnce()
     // Slot 1 finishes twice (its page moves on by itself), slot 2 once.
     QTRY_COMPARE_WITH_TIMEOUT(first.size(), 2, PageTimeout);
     QCOMPARE(first.last().at(0).toUrl(), m_server->url(QStringLiteral("/moved")));
-    QTRY_COMPARE_WITH_TIMEOUT(w.pool->tabImage(2), 1, PageTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(w.pool->tabImage(2), TabImage::Finished, PageTimeout);
     QCOMPARE(w.accounting.downloadedCount(), 2);
     QVERIFY(w.accounting.runInProgress());
     QCOMPARE(w.shows, 0);
@@ -847,7 +847,7 @@ void tst_SlotPool::openWebPageThroughTheDialog()
     // A single page in slot 1 is a run of one.
     QTRY_COMPARE_WITH_TIMEOUT(w.shows, 1, PageTimeout);
     QCOMPARE(w.panel1History, QStringList{QStringLiteral("Downloaded 1/1")});
-    QCOMPARE(w.pool->tabImage(1), 1);
+    QCOMPARE(w.pool->tabImage(1), TabImage::Finished);
     // A single page leaves the browser actions as they were.
     QVERIFY(!w.commands->Refresh()->isEnabled());
     // The last run's kind chooses the sound: there was none.

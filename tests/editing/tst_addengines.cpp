@@ -117,7 +117,7 @@ void tst_AddEngines::addFromThePageThenSearch()
     m_server->setPage("/results", ResultsPage);
     m_server->setPage("/osd.xml", description(m_server->urlText("")));
     TMainForm* form = start();
-    QAction* add = form->action("AddSiteEngine");
+    QAction* add = form->action(MainAction::AddSiteEngine);
     QVERIFY(add);
     QCOMPARE(add->text(), QString("Add This Site's Search Engine..."));
     QVERIFY(!add->isEnabled());
@@ -166,7 +166,7 @@ void tst_AddEngines::pageWithoutDescriptionOffersNothing()
     m_server->setPage("/results", ResultsPage);
     m_server->setPage("/osd.xml", description(m_server->urlText("")));
     TMainForm* form = start();
-    QAction* add = form->action("AddSiteEngine");
+    QAction* add = form->action(MainAction::AddSiteEngine);
     showPage(form, "/results");
     QTRY_VERIFY_WITH_TIMEOUT(add->isEnabled(), 30000);
     // The next page of the same tab has no description: the entry goes off again.
@@ -181,7 +181,7 @@ void tst_AddEngines::badDescriptionNamesItsAddress()
     m_server->setPage("/results", ResultsPage);
     m_server->setPage("/osd.xml", "this is not xml at all");
     TMainForm* form = start();
-    QAction* add = form->action("AddSiteEngine");
+    QAction* add = form->action(MainAction::AddSiteEngine);
     showPage(form, "/results");
     QTRY_VERIFY_WITH_TIMEOUT(add->isEnabled(), 30000);
     add->trigger();
@@ -199,7 +199,7 @@ void tst_AddEngines::importFromAChromiumProfile()
     writeFile(profile + "/Web Data", readFile(qEnvironmentVariable("TAVRILON_SOURCE_DIR") +
                                               "/tests/editing/fixtures/Web Data"));
     TMainForm* form = start();
-    QAction* import = form->action("ImportEngines");
+    QAction* import = form->action(MainAction::ImportEngines);
     QVERIFY(import);
     QCOMPARE(import->text(), QString("Import Engines..."));
     QStringList questions;
@@ -251,7 +251,7 @@ void tst_AddEngines::importOfABadFileNamesIt()
         engines = dialog->Engines()->count();
         dialog->CancelB()->click();
     });
-    form->action("ImportEngines")->trigger();
+    form->action(MainAction::ImportEngines)->trigger();
     FileDialogs::setOpenFileAnswerer({});
     QCOMPARE(engines, 0);
     QCOMPARE(m_messages.size(), 1);

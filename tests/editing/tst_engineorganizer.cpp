@@ -102,7 +102,7 @@ private:
     QString enginesFile() const { return m_program->filePath(QStringLiteral("engines.dat")); }
     void load(const QStringList& records);
     // A picker on the working list; its changes count how often Apply was enabled.
-    std::unique_ptr<EnginePicker> picker(const QString& mode, const QString& category = {},
+    std::unique_ptr<EnginePicker> picker(EnginePicker::Mode mode, const QString& category = {},
                                          const QString& profile = {});
     EngineOrganizer::Confirm answer(bool yes)
     {
@@ -144,11 +144,12 @@ void tst_EngineOrganizer::cleanup()
 void tst_EngineOrganizer::load(const QStringList& records)
 {
     writeFile(enginesFile(), catalogueFile(records));
-    m_org->FormCreate();
+    m_org->loadCatalogue();
 }
 
-std::unique_ptr<EnginePicker>
-tst_EngineOrganizer::picker(const QString& mode, const QString& category, const QString& profile)
+std::unique_ptr<EnginePicker> tst_EngineOrganizer::picker(EnginePicker::Mode mode,
+                                                          const QString& category,
+                                                          const QString& profile)
 {
     return std::make_unique<EnginePicker>(
         m_org->EnginesList(),
@@ -156,7 +157,7 @@ tst_EngineOrganizer::picker(const QString& mode, const QString& category, const 
             ++m_applyEnables;
             m_org->enableApply();
         },
-        category, profile, EnginePicker::modeFromText(mode));
+        category, profile, mode);
 }
 
 void tst_EngineOrganizer::treeShowsLastMarkOfEachCategory()
@@ -167,7 +168,7 @@ void tst_EngineOrganizer::treeShowsLastMarkOfEachCategory()
     using C = EngineOrganizer::CategoryNode;
     const QList<P> expected = {P{"A", {C{"News", true}, C{"Web", true}}},
                                P{"B", {C{"Web", false}}}};
-    QCOMPARE(m_org->FormCreate(), expected);
+    QCOMPARE(m_org->loadCatalogue(), expected);
     QVERIFY(!m_org->applyEnabled());
     // The working list is the table, every row public with its own mark.
     QCOMPARE(dumpRows(m_org->EnginesList().rows()),
@@ -185,7 +186,7 @@ void tst_EngineOrganizer::treeOrderFollowsTheLocale()
     writeFile(enginesFile(),
               catalogueFile({"beta|x|E1|T", "Alpha|x|E2|T", "alpha|Zed|E3|T", "alpha|zed|E4|T"}));
     QStringList order;
-    for (const EngineOrganizer::ProfileNode& p : m_org->FormCreate()) {
+    for (const EngineOrganizer::ProfileNode& p : m_org->loadCatalogue()) {
         order << p.name;
         for (const EngineOrganizer::CategoryNode& c : p.categories)
             order << "  " + c.name;
@@ -198,7 +199,7 @@ void tst_EngineOrganizer::openThenApplyKeepsEveryEnabled()
     load(TwoProfiles);
     // A change elsewhere makes Apply write every row.
     QVERIFY(m_org->renameCategory("Shops", "Stores"));
-    m_org->ApplyBClick();
+    m_org->apply();
     QVERIFY(!m_org->applyEnabled());
     QCOMPARE(readFile(enginesFile()),
              catalogueFile({"MUSIC|Stores|Disco|T", "MUSIC|Web|Tune|F", "MUSIC|Web|Song|T",
@@ -210,12 +211,12 @@ void tst_EngineOrganizer::checkMarkGoesByCategoryNameInEveryProfile()
     load(TwoProfiles);
     m_org->SitesChecked("Web", false);
     QVERIFY(m_org->applyEnabled());
-    m_org->ApplyBClick();
+    m_org->apply();
     QCOMPARE(readFile(enginesFile()),
              catalogueFile({"MUSIC|Shops|Disco|T", "MUSIC|Web|Tune|F", "MUSIC|Web|Song|F",
                             "THE WEB|News|Paper|F", "THE WEB|Web|Alpha|F", "THE WEB|Web|Beta|F"}));
     m_org->SitesChecked("Web", true);
-    m_org->ApplyBClick();
+    m_org->apply();
     QCOMPARE(readFile(enginesFile()),
              catalogueFile({"MUSIC|Shops|Disco|T", "MUSIC|Web|Tune|T", "MUSIC|Web|Song|T",
                             "THE WEB|News|Paper|F", "THE WEB|Web|Alpha|T", "THE WEB|Web|Beta|T"}));
@@ -257,7 +258,7 @@ void tst_EngineOrganizer::renames()
     QVERIFY(category ? m_org->renameCategory(oldName, newName)
                      : m_org->renameProfile(oldName, newName));
     QVERIFY(m_org->applyEnabled());
-    m_org->ApplyBClick();
+    m_org->apply();
     QCOMPARE(readFile(enginesFile()), catalogueFile(expected));
 }
 
@@ -268,7 +269,7 @@ void tst_EngineOrganizer::deleteCategoryOnlyInItsProfile()
     QCOMPARE(m_questions,
              QStringList{"Confirm Category Delete:Are you sure you want to delete Web category ?"});
     QVERIFY(m_org->categoryEngines("THE WEB", "Web").isEmpty());
-    m_org->ApplyBClick();
+    m_org->apply();
     QCOMPARE(readFile(enginesFile()), catalogueFile({"MUSIC|Shops|Disco|T", "MUSIC|Web|Tune|F",
                                                      "MUSIC|Web|Song|T", "THE WEB|News|Paper|F"}));
 }
@@ -280,7 +281,7 @@ void tst_EngineOrganizer::deleteProfileOnlyItsRows()
     QCOMPARE(m_questions,
              QStringList{"Confirm Profile Delete:Are you sure you want to delete MUSIC profile ?"});
     QVERIFY(m_org->applyEnabled());
-    m_org->ApplyBClick();
+    m_org->apply();
     QCOMPARE(readFile(enginesFile()),
              catalogueFile({"THE WEB|News|Paper|F", "THE WEB|Web|Alpha|T", "THE WEB|Web|Beta|F"}));
 }
@@ -300,12 +301,12 @@ void tst_EngineOrganizer::newCategoryWithoutEnginesGoneAfterReload()
     load(TwoProfiles);
     m_org->addCategory("MUSIC", "Empty", {});
     QVERIFY(m_org->applyEnabled());
-    m_org->ApplyBClick();
+    m_org->apply();
     using P = EngineOrganizer::ProfileNode;
     using C = EngineOrganizer::CategoryNode;
     const QList<P> expected = {P{"MUSIC", {C{"Shops", true}, C{"Web", true}}},
                                P{"THE WEB", {C{"News", false}, C{"Web", false}}}};
-    QCOMPARE(m_org->FormCreate(), expected);
+    QCOMPARE(m_org->loadCatalogue(), expected);
 }
 
 void tst_EngineOrganizer::applySortsByProfileAndAppendsUnsorted()
@@ -315,7 +316,7 @@ void tst_EngineOrganizer::applySortsByProfileAndAppendsUnsorted()
     // stay behind "Web" in the file, and the check-mark rule for "News" ticks Paper too.
     m_org->addCategory("MUSIC", "News",
                        {EngineWorkList::Row{"Radio", "http://radio/?+", "public", "", "", false}});
-    m_org->ApplyBClick();
+    m_org->apply();
     QCOMPARE(readFile(enginesFile()),
              catalogueFile({"MUSIC|Shops|Disco|T", "MUSIC|Web|Tune|F", "MUSIC|Web|Song|T",
                             "MUSIC|News|Radio|http://radio/?+|F|T", "THE WEB|News|Paper|T",
@@ -341,7 +342,7 @@ void tst_EngineOrganizer::okWithoutChangesWritesNothing()
     const QByteArray odd = "\"Profile\",\"Category\",\"Engine\",\"URL\",\"Private\",\"Enabled\"\r\n"
                            "\"P\",\"C\",\"E\",\"http://e/?+\",\"True\",\"T\"\r\n";
     writeFile(enginesFile(), odd);
-    m_org->FormCreate();
+    m_org->loadCatalogue();
     QCOMPARE(m_org->EnginesList().count(), 1);
     m_org->okClicked();
     QCOMPARE(readFile(enginesFile()), odd);
@@ -357,7 +358,7 @@ void tst_EngineOrganizer::readOnlyFolderKeepsApplyEnabled()
     // The child reports Apply's state after the failure along with the message.
     const UnprivilegedOutcome outcome = runUnprivileged([this] {
         try {
-            m_org->ApplyBClick();
+            m_org->apply();
         } catch (const AppError& e) {
             throw AppError(e.message() + (m_org->applyEnabled() ? QStringLiteral(" / enabled")
                                                                 : QStringLiteral(" / disabled")));
@@ -418,7 +419,7 @@ void tst_EngineOrganizer::applyKeepsAnOutsideChange()
     writeFile(m_program->filePath("engines.new"), catalogueFile(outside));
     QVERIFY(QFile::remove(enginesFile()));
     QVERIFY(QFile::rename(m_program->filePath("engines.new"), enginesFile()));
-    QVERIFY(m_org->ApplyBClick());
+    QVERIFY(m_org->apply());
     QCOMPARE(readFile(enginesFile()), catalogueFile(stored));
     QVERIFY(!m_org->applyEnabled());
     // The tree shows the catalogue as written.
@@ -430,31 +431,30 @@ void tst_EngineOrganizer::applyKeepsAnOutsideChange()
     QCOMPARE(tree.size(), QSet<QString>(tree.begin(), tree.end()).size());
     // Apply again: nothing new on disk, the same file.
     m_org->enableApply();
-    QVERIFY(!m_org->ApplyBClick());
+    QVERIFY(!m_org->apply());
     QCOMPARE(readFile(enginesFile()), catalogueFile(stored));
 }
 
 void tst_EngineOrganizer::pickerModes_data()
 {
-    QTest::addColumn<QString>("mode");
+    QTest::addColumn<EnginePicker::Mode>("mode");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<bool>("showsCategory");
     QTest::addColumn<QString>("categoryName");
     QTest::addColumn<QStringList>("checked");
-    QTest::newRow("sites") << "sites"
-                           << "Organize Engines..." << false << "" << QStringList{};
-    QTest::newRow("addsubcat") << "addsubcat"
-                               << "Add New Search Subcategory..." << true
-                               << "New Search Subcategory" << QStringList{};
+    QTest::newRow("sites") << EnginePicker::Mode::Sites << "Organize Engines..." << false << ""
+                           << QStringList{};
+    QTest::newRow("addsubcat") << EnginePicker::Mode::AddSubcat << "Add New Search Subcategory..."
+                               << true << "New Search Subcategory" << QStringList{};
     // The category's own rows are checked, not the rows of the same names elsewhere.
-    QTest::newRow("modifycat") << "modifycat"
+    QTest::newRow("modifycat") << EnginePicker::Mode::ModifyCat
                                << "Modify Engines List In This Set..." << true << "Web"
                                << QStringList{"Song", "Tune"};
 }
 
 void tst_EngineOrganizer::pickerModes()
 {
-    QFETCH(QString, mode);
+    QFETCH(EnginePicker::Mode, mode);
     QFETCH(QString, caption);
     QFETCH(bool, showsCategory);
     QFETCH(QString, categoryName);
@@ -478,13 +478,13 @@ void tst_EngineOrganizer::pickerModes()
 void tst_EngineOrganizer::newEngineLandsUnderNotDefined()
 {
     load({"A|Web|Zulu|T"});
-    auto p = picker("sites");
+    auto p = picker(EnginePicker::Mode::Sites);
     const int index = p->newEngine("Mine", "http://mine.example/find?q=", "&x=1");
     QCOMPARE(index, 0);
     QCOMPARE(m_applyEnables, 1);
     QCOMPARE(dumpRows(p->List()).first(),
              "<Not defined>|<Not defined>|Mine|http://mine.example/find?q=+&x=1|private|-");
-    m_org->ApplyBClick();
+    m_org->apply();
     QCOMPARE(readFile(enginesFile()),
              catalogueFile({"<Not defined>|<Not defined>|Mine|http://mine.example/find?q=+&x=1|T|F",
                             "A|Web|Zulu|T"}));
@@ -493,27 +493,27 @@ void tst_EngineOrganizer::newEngineLandsUnderNotDefined()
 void tst_EngineOrganizer::modifyTemplateWithoutMarker()
 {
     load({"A|Web|Plain|http://plain.example/all|F|T"});
-    auto p = picker("sites");
+    auto p = picker(EnginePicker::Mode::Sites);
     const UrlTemplate::Parts parts = p->templateOf(0);
     QCOMPARE(parts.before, QString());
     QCOMPARE(parts.after, "http://plain.example/all");
     p->modifyEngine(0, "Plain", parts.before, parts.after);
     QCOMPARE(p->List().at(0).status, "private");
-    m_org->ApplyBClick();
+    m_org->apply();
     QCOMPARE(readFile(enginesFile()), catalogueFile({"A|Web|Plain|+http://plain.example/all|T|T"}));
 }
 
 void tst_EngineOrganizer::modifyChangesOnlyTheLastRowOfTheName()
 {
     load({"A|News|Both|http://old/?q=+|F|T", "A|Web|Both|http://old/?q=+|F|F"});
-    auto p = picker("sites");
+    auto p = picker(EnginePicker::Mode::Sites);
     // The picker's first row is the News row; the working list's last "Both" is the Web row.
     QCOMPARE(p->List().at(0).category, "News");
     p->modifyEngine(0, "Changed", "http://new/?q=", "");
     QCOMPARE(m_applyEnables, 1);
     QCOMPARE(dumpRows(p->List()), QStringList({"A|Web|Both|http://old/?q=+|public|-",
                                                "A|News|Changed|http://new/?q=+|private|-"}));
-    m_org->ApplyBClick();
+    m_org->apply();
     // The working list was sorted by name: Both (News) before Changed (Web).
     QCOMPARE(readFile(enginesFile()), catalogueFile({"A|News|Both|http://old/?q=+|F|T",
                                                      "A|Web|Changed|http://new/?q=+|T|F"}));
@@ -522,7 +522,7 @@ void tst_EngineOrganizer::modifyChangesOnlyTheLastRowOfTheName()
 void tst_EngineOrganizer::deleteRemovesEveryRowOfTheName()
 {
     load({"A|Web|Keep|T"});
-    auto manager = picker("sites");
+    auto manager = picker(EnginePicker::Mode::Sites);
     const int index = manager->newEngine("Mine", "http://mine/?q=", "");
     QCOMPARE(index, 1);
     // Put it into two categories the way the picker does.
@@ -532,7 +532,7 @@ void tst_EngineOrganizer::deleteRemovesEveryRowOfTheName()
     m_org->addCategory("B", "Other", mine);
     QCOMPARE(m_org->EnginesList().count(), 4);
 
-    auto p = picker("sites");
+    auto p = picker(EnginePicker::Mode::Sites);
     QCOMPARE(names(p->List()), QStringList({"Keep", "Mine", "Mine", "Mine"}));
     QVERIFY(p->deleteEngine(2, answer(true),
                             [this](const QString& message) { m_messages << message; }));
@@ -543,17 +543,17 @@ void tst_EngineOrganizer::deleteRemovesEveryRowOfTheName()
     QCOMPARE(names(p->List()), QStringList({"Keep", "Mine", "Mine"}));
     QCOMPARE(dumpRows(m_org->EnginesList().rows()),
              QStringList{"A|Web|Keep|http://Keep.example/?q=+|public|x"});
-    m_org->ApplyBClick();
+    m_org->apply();
     QCOMPARE(readFile(enginesFile()), catalogueFile({"A|Web|Keep|T"}));
 }
 
 void tst_EngineOrganizer::modifyAfterDeleteChangesOnlyTheList()
 {
     load({"A|Web|Keep|T"});
-    auto p = picker("sites");
+    auto p = picker(EnginePicker::Mode::Sites);
     p->newEngine("Mine", "http://mine/?q=", "");
     m_org->addCategory("A", "Web", {p->List().at(1)});
-    auto manager = picker("sites");
+    auto manager = picker(EnginePicker::Mode::Sites);
     QCOMPARE(names(manager->List()), QStringList({"Keep", "Mine", "Mine"}));
     QVERIFY(manager->deleteEngine(1, answer(true), [this](const QString& m) { m_messages << m; }));
     // The other "Mine" row still shows, though the working list holds none of that name.
@@ -574,7 +574,7 @@ void tst_EngineOrganizer::deletePublicRefused()
 {
     QFETCH(QString, storedPrivate);
     load({"A|Web|Stored|http://s/?q=+|" + storedPrivate + "|T"});
-    auto p = picker("sites");
+    auto p = picker(EnginePicker::Mode::Sites);
     QVERIFY(!p->deleteEngine(0, answer(true),
                              [this](const QString& message) { m_messages << message; }));
     QCOMPARE(m_messages, QStringList{"This is a public search engine. \nThis search engine is "
@@ -588,7 +588,7 @@ void tst_EngineOrganizer::deletePublicRefused()
 void tst_EngineOrganizer::deleteAnsweredNo()
 {
     load({"A|Web|Keep|T"});
-    auto p = picker("sites");
+    auto p = picker(EnginePicker::Mode::Sites);
     p->newEngine("Mine", "x", "y");
     QVERIFY(!p->deleteEngine(1, answer(false), [this](const QString& m) { m_messages << m; }));
     QCOMPARE(m_questions.size(), 1);
@@ -600,7 +600,7 @@ void tst_EngineOrganizer::modifyCategoryKeepsExactlyThePicks()
 {
     load({"A|Web|Tune|T", "A|Web|Song|F", "A|Web|Gone|T", "B|Web|Song|T", "B|Other|Radio|T",
           "B|Other|Zeta|F"});
-    auto p = picker("modifycat", "Web", "A");
+    auto p = picker(EnginePicker::Mode::ModifyCat, "Web", "A");
     // Picker order is by name: Gone, Radio, Song (A), Song (B), Tune, Zeta.
     QCOMPARE(names(p->List()), QStringList({"Gone", "Radio", "Song", "Song", "Tune", "Zeta"}));
     // The category's own rows come checked: profile B's Song is another row.
@@ -615,7 +615,7 @@ void tst_EngineOrganizer::modifyCategoryKeepsExactlyThePicks()
              QStringList({"A|Web|Radio|http://Radio.example/?q=+|public|x",
                           "A|Web|Song|http://Song.example/?q=+|public|-",
                           "A|Web|Tune|http://Tune.example/?q=+|public|x"}));
-    m_org->ApplyBClick();
+    m_org->apply();
     QCOMPARE(readFile(enginesFile()),
              catalogueFile({"A|Web|Radio|T", "A|Web|Song|F", "A|Web|Tune|T", "B|Other|Radio|T",
                             "B|Other|Zeta|F", "B|Web|Song|T"}));
@@ -634,7 +634,8 @@ void tst_EngineOrganizer::picksOfOneEngineFromSeveralProfilesLandOnce()
     // Tune is the same engine in A and B; Song in B has another address than Song in A.
     load({"A|Web|Tune|T", "A|Web|Song|T", "B|Other|Tune|T",
           "B|Other|Song|http://other.example/?q=+|F|T"});
-    auto p = modify ? picker("modifycat", "Web", "A") : picker("addsubcat");
+    auto p = modify ? picker(EnginePicker::Mode::ModifyCat, "Web", "A")
+                    : picker(EnginePicker::Mode::AddSubcat);
     for (int i = 0; i < p->List().size(); ++i)
         p->setChecked(i, true);
     QCOMPARE(names(p->checkedRows()), QStringList({"Song", "Song", "Tune", "Tune"}));
@@ -672,11 +673,11 @@ void tst_EngineOrganizer::modifyWithoutChangeKeepsTheCategory()
     QFETCH(QStringList, records);
     QFETCH(QStringList, checked);
     load(records);
-    auto p = picker("modifycat", "Code", "DEVELOPER");
+    auto p = picker(EnginePicker::Mode::ModifyCat, "Code", "DEVELOPER");
     QCOMPARE(dumpRows(p->checkedRows()), checked);
     // Ok with nothing changed, then Apply: the catalogue is as it was.
     m_org->modifyCategory("DEVELOPER", "Code", p->checkedRows());
-    m_org->ApplyBClick();
+    m_org->apply();
     QCOMPARE(readFile(enginesFile()), catalogueFile(records));
 }
 
@@ -705,9 +706,9 @@ void tst_EngineOrganizer::entriesLoseControlCharacters()
     // A name pasted with a line break, address parts with CR LF and a tab.
     const QString name = QStringLiteral("Evil\nName");
     if (entry == u"new engine") {
-        picker("sites")->newEngine(name, "http://evil/?q=\r\n", "\t&x=1");
+        picker(EnginePicker::Mode::Sites)->newEngine(name, "http://evil/?q=\r\n", "\t&x=1");
     } else if (entry == u"modified engine") {
-        picker("sites")->modifyEngine(0, name, "http://evil/?q=\r\n", "\t&x=1");
+        picker(EnginePicker::Mode::Sites)->modifyEngine(0, name, "http://evil/?q=\r\n", "\t&x=1");
     } else if (entry == u"renamed category") {
         QVERIFY(m_org->renameCategory("Web", name));
     } else if (entry == u"renamed profile") {
@@ -715,7 +716,7 @@ void tst_EngineOrganizer::entriesLoseControlCharacters()
     } else {
         m_org->addCategory("THE WEB", name, m_org->categoryEngines("THE WEB", "Web"));
     }
-    m_org->ApplyBClick();
+    m_org->apply();
     QCOMPARE(readFile(enginesFile()), catalogueFile(stored));
 }
 
@@ -802,7 +803,7 @@ void tst_EngineOrganizer::editorRecognisesTheQueryPlace()
     QCOMPARE(UrlTemplate::hasQueryPlace(before, after), hasPlace);
     // The engine manager stores what the editor recognised.
     load({"THE WEB|Web|Alpha|T"});
-    auto manager = picker("sites");
+    auto manager = picker(EnginePicker::Mode::Sites);
     const int row = manager->newEngine("Typed", before, after);
     QCOMPARE(manager->List().at(row).url, urlTemplate);
 }

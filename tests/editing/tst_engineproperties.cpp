@@ -98,7 +98,7 @@ void tst_EngineProperties::open(const QByteArray& properties)
     writeFile(file("engines.dat"), catalogueFile(Catalogue));
     if (!properties.isNull())
         writeFile(file("engprops.dat"), properties);
-    m_org->FormCreate();
+    m_org->loadCatalogue();
 }
 
 void tst_EngineProperties::tableReadsAndWritesTheSameBytes()
@@ -180,7 +180,7 @@ void tst_EngineProperties::organizerChanges()
         QVERIFY(m_org->deleteCategory("THE WEB", "Web", yes));
     }
     m_org->enableApply();
-    m_org->ApplyBClick();
+    m_org->apply();
     QCOMPARE(readFile(file("engines.dat")), catalogueFile(stored));
     QCOMPARE(readFile(file("engprops.dat")), properties);
     // The first save kept the side table as it was; a side table that says the same is not
@@ -202,7 +202,7 @@ void tst_EngineProperties::engineRenamedInTheManagerKeepsItsProperties()
             row = i;
     QVERIFY(row >= 0);
     manager.modifyEngine(row, "Alpha Two", "http://alpha.example/?q=", "");
-    m_org->ApplyBClick();
+    m_org->apply();
     TDM fresh;
     fresh.LoadEngines();
     QCOMPARE(fresh.EngineProps.value("THE WEB", "Web", "Alpha Two"), alpha());
@@ -218,7 +218,7 @@ void tst_EngineProperties::failedCatalogueWriteKeepsThePropertiesOfBothNames()
     QVERIFY(QDir().mkdir(file("engines.dat.bak")));
     m_org->renameProfile("THE WEB", "WEB");
     m_org->enableApply();
-    QVERIFY_THROWS_EXCEPTION(AppError, m_org->ApplyBClick());
+    QVERIFY_THROWS_EXCEPTION(AppError, m_org->apply());
     QCOMPARE(readFile(file("engines.dat")), catalogueFile(Catalogue));
     {
         TDM fresh;
@@ -229,7 +229,7 @@ void tst_EngineProperties::failedCatalogueWriteKeepsThePropertiesOfBothNames()
     }
     // Once engines.dat can be written, the old name's properties go.
     QVERIFY(QDir().rmdir(file("engines.dat.bak")));
-    m_org->ApplyBClick();
+    m_org->apply();
     TDM fresh;
     fresh.LoadEngines();
     QCOMPARE(fresh.EngineProps.value("THE WEB", "Web", "Alpha"), EngineProperties());
@@ -246,7 +246,7 @@ void tst_EngineProperties::missingSideTableIsNoError()
         QVERIFY(row.properties.isDefault());
     // An apply without properties writes engines.dat as it was and no side table.
     m_org->enableApply();
-    m_org->ApplyBClick();
+    m_org->apply();
     QCOMPARE(readFile(file("engines.dat")), catalogueFile(Catalogue));
     QVERIFY(!QFile::exists(file("engprops.dat")));
     QVERIFY(!QFile::exists(file("engprops.dat.bak")));
@@ -289,7 +289,7 @@ void tst_EngineProperties::damagedSideTable()
     QCOMPARE(readFile(file("engprops.dat")), bytes);
     // An apply keeps the damaged file as the backup.
     m_org->enableApply();
-    m_org->ApplyBClick();
+    m_org->apply();
     QCOMPARE(readFile(file("engines.dat")), catalogueFile(Catalogue));
     QCOMPARE(readFile(file("engprops.dat.bak")), bytes);
 }
@@ -305,7 +305,7 @@ void tst_EngineProperties::sideTableChangedOutsideIsTaken()
         "\"MUSIC\",\"Web\",\"Tune\",\"POST\",\"q=%%7BsearchTerms%%7D&lang=ru\",\"windows-1251\","
         "\"tu\",\"\"\r\n";
     writeFile(file("engprops.dat"), outside);
-    QVERIFY(m_org->ApplyBClick());
+    QVERIFY(m_org->apply());
     QCOMPARE(readFile(file("engprops.dat")), outside);
     QCOMPARE(readFile(file("engines.dat")),
              catalogueFile({"MUSIC|Stores|Disco|T", "MUSIC|Web|Tune|T", "THE WEB|Web|Alpha|T",

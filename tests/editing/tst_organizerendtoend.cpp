@@ -56,7 +56,7 @@ void tst_OrganizerEndToEnd::addedEngineIsSearchedWithTheHotKey()
     app.start();
     TMainForm* form = app.mainForm();
     QVERIFY(QTest::qWaitForWindowExposed(form));
-    QAction* organize = form->action("CustomizeSearch");
+    QAction* organize = form->action(MainAction::CustomizeSearch);
     QVERIFY(organize && organize->isEnabled());
     QCOMPARE(organize->text(), "Organize Search Categories...");
 
@@ -182,7 +182,7 @@ void tst_OrganizerEndToEnd::outsideChangesReachTheRunningProgram()
         general->setCheckState(0, Qt::Unchecked);
         organizer->BitBtn3()->click();
     });
-    form->action("CustomizeSearch")->trigger();
+    form->action(MainAction::CustomizeSearch)->trigger();
     QCOMPARE(
         m_env.readProgramFile("engines.dat"),
         catalogueFile({"THE WEB|General|one|F", "THE WEB|General|two|F", "THE WEB|News|three|T"}));

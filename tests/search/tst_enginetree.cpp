@@ -104,7 +104,10 @@ public:
         profile = name;
         profiles << name;
     }
-    void setStatusText(int panel, const QString& text) override { panels[panel] = text; }
+    void setStatusText(StatusPanel panel, const QString& text) override
+    {
+        panels[static_cast<int>(panel)] = text;
+    }
     void addStatusMemoLine(const QString& line) override { memo << line; }
 
     QString profile = QStringLiteral("THE WEB");
@@ -547,9 +550,20 @@ void tst_EngineTree::checksIgnoredWhileLoading()
     load(records);
     const QByteArray file = readFile(enginesFile());
     const QStringList table = dumpTable(DM->SearchEnginesT);
-    m_w->panelStatus->setText("Loading...");
-    findRow(*m_w->sites, "ALPHA/Web")->setCheckState(0, Qt::Unchecked);
-    findRow(*m_w->sites, "ALPHA/News/Solo")->setCheckState(0, Qt::Unchecked);
+    // The tree is filled again, and two marks change the moment its rows are in.
+    bool changed = false;
+    const QMetaObject::Connection whileLoading = QObject::connect(
+        m_w->sites->model(), &QAbstractItemModel::rowsInserted, m_w->sites,
+        [&](const QModelIndex& parent) {
+            if (changed || parent.isValid())
+                return;
+            changed = true;
+            findRow(*m_w->sites, "ALPHA/Web")->setCheckState(0, Qt::Unchecked);
+            findRow(*m_w->sites, "ALPHA/News/Solo")->setCheckState(0, Qt::Unchecked);
+        });
+    m_w->pane->LoadEngineTree();
+    QObject::disconnect(whileLoading);
+    QVERIFY(changed);
     // Only the two marks themselves changed: no engine below, no category, no record, no file.
     QCOMPARE(dumpTree(*m_w->sites), (QStringList{"ALPHA", "  News [x]", "    Solo [ ]", "  Web [ ]",
                                                  "    One [x]", "    Two [x]"}));

@@ -144,17 +144,18 @@ void TestSearchRun::enabledEnginesOfTheProfileInCatalogueOrder()
     QCOMPARE(form->PageControl1()->slotCaption(2), QString("a"));
     QCOMPARE(form->PageControl1()->slotCaption(3), QString("c"));
     QCOMPARE(form->PageControl1()->visibleTabCount(), 3);
-    QCOMPARE(form->status()->statusText(0), QString("Searching..."));
+    QCOMPARE(form->status()->statusText(StatusPanel::State), QString("Searching..."));
     QCOMPARE(form->trayHint(), QString("Tavrilon-Searching"));
     QVERIFY(form->commands()->StopAll()->isEnabled());
-    QTRY_COMPARE_WITH_TIMEOUT(form->status()->statusText(1), QString("Downloaded 3/3"), 30000);
-    QCOMPARE(form->status()->statusText(0), QString("Idle"));
+    QTRY_COMPARE_WITH_TIMEOUT(form->status()->statusText(StatusPanel::Message),
+                              QString("Downloaded 3/3"), 30000);
+    QCOMPARE(form->status()->statusText(StatusPanel::State), QString("Idle"));
     QVERIFY(m_server->requestCount("/halvoran/halvoran.nsf/TavrilonSearchCounter") == 1);
     QStringList paths = searchedPaths();
     std::sort(paths.begin(), paths.end());
     const QString rest = "?q=" + EncodedQuery + "&from=tavrilon";
     QCOMPARE(paths, (QStringList{"/a" + rest, "/c" + rest, "/d" + rest}));
-    QCOMPARE(form->accounting().RunKind(), QString("Search"));
+    QCOMPARE(form->accounting().RunKind(), RunType::Search);
 }
 
 void TestSearchRun::profileDifferingInCaseFindsNothing()
@@ -165,8 +166,9 @@ void TestSearchRun::profileDifferingInCaseFindsNothing()
     QGuiApplication::clipboard()->setText(Query);
     m_server->clearRequests();
     form->SearchTheWebExecute();
-    QCOMPARE(form->status()->statusText(1), QString("No search engines in this profile."));
-    QCOMPARE(form->status()->statusText(0), QString("Idle"));
+    QCOMPARE(form->status()->statusText(StatusPanel::Message),
+             QString("No search engines in this profile."));
+    QCOMPARE(form->status()->statusText(StatusPanel::State), QString("Idle"));
     QCOMPARE(form->trayHint(), QString("Tavrilon-Idle"));
     QCOMPARE(form->PageControl1()->visibleTabCount(), 0);
     QVERIFY(m_server->waitForRequest("/halvoran/halvoran.nsf/TavrilonSearchCounter"));
@@ -201,7 +203,8 @@ void TestSearchRun::moreThanThirtyEngines()
     form->SearchTheWebExecute();
     QCOMPARE(form->PageControl1()->visibleTabCount(), 30);
     QCOMPARE(form->PageControl1()->slotCaption(30), QString("e30"));
-    QTRY_COMPARE_WITH_TIMEOUT(form->status()->statusText(1), QString("Downloaded 30/30"), 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(form->status()->statusText(StatusPanel::Message),
+                              QString("Downloaded 30/30"), 60000);
     QCOMPARE(m_server->requestCount("/e31"), 0);
 }
 
@@ -223,8 +226,9 @@ void TestSearchRun::onlyWebAddressesOpen()
                           "(file:///tmp/x%20y)",
                           "js not opened: only http and https addresses open here "
                           "(javascript:document.title='x%20y')"}));
-    QTRY_COMPARE_WITH_TIMEOUT(form->status()->statusText(1), QString("Downloaded 2/2"), 30000);
-    QCOMPARE(form->status()->statusText(0), QString("Idle"));
+    QTRY_COMPARE_WITH_TIMEOUT(form->status()->statusText(StatusPanel::Message),
+                              QString("Downloaded 2/2"), 30000);
+    QCOMPARE(form->status()->statusText(StatusPanel::State), QString("Idle"));
     QStringList paths = searchedPaths();
     std::sort(paths.begin(), paths.end());
     QCOMPARE(paths, (QStringList{"/a?q=x%20y&from=tavrilon", "/d?q=x%20y&from=tavrilon"}));
@@ -250,7 +254,8 @@ void TestSearchRun::queryLength()
     form->SearchTheWebExecute();
     if (opens) {
         QCOMPARE(m_messages, QStringList());
-        QTRY_COMPARE_WITH_TIMEOUT(form->status()->statusText(1), QString("Downloaded 1/1"), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(form->status()->statusText(StatusPanel::Message),
+                                  QString("Downloaded 1/1"), 30000);
         QCOMPARE(searchedPaths().size(), 1);
         return;
     }
@@ -304,9 +309,9 @@ void TestSearchRun::dialogProfileChangeThenCancel()
         dialog->Combo()->setEditText("OTHER");
         dialog->reject();
     });
-    form->action("NewSearch")->trigger();
+    form->action(MainAction::NewSearch)->trigger();
     QCOMPARE(offered, (QStringList{"OTHER", "THE WEB"}));
-    QCOMPARE(form->status()->statusText(1), QString("Actual profile is OTHER."));
+    QCOMPARE(form->status()->statusText(StatusPanel::Message), QString("Actual profile is OTHER."));
     QCOMPARE(ReadSetting("Default Profile"), QString("OTHER"));
     QCOMPARE(form->currentProfile(), QString("THE WEB"));
     QCOMPARE(form->Combo()->currentText(), QString("THE WEB"));
@@ -324,7 +329,7 @@ void TestSearchRun::dialogEnterInProfileBoxConfirms()
         dialog->Combo()->setEditText("OTHER");
         QTest::keyClick(dialog->Combo()->lineEdit(), Qt::Key_Return);
     });
-    form->action("NewSearch")->trigger();
+    form->action(MainAction::NewSearch)->trigger();
     QCOMPARE(form->currentProfile(), QString("OTHER"));
     QCOMPARE(QGuiApplication::clipboard()->text(), Query);
     QCOMPARE(form->Combo()->currentText(), QString("THE WEB")); // the bar keeps its text
@@ -424,8 +429,8 @@ void TestSearchRun::searchRightAfterASearchGetsEveryPage()
         form->LaunchWebSet("Five");
         QCOMPARE(pool->visibleTabCount(), 5);
         if (setLoaded)
-            QTRY_COMPARE_WITH_TIMEOUT(form->status()->statusText(1), QString("Downloaded 5/5"),
-                                      30000);
+            QTRY_COMPARE_WITH_TIMEOUT(form->status()->statusText(StatusPanel::Message),
+                                      QString("Downloaded 5/5"), 30000);
         else
             QVERIFY(m_server->waitForRequest("/s5"));
         for (int i = 0; i < 5; ++i)
@@ -438,13 +443,14 @@ void TestSearchRun::searchRightAfterASearchGetsEveryPage()
     QGuiApplication::clipboard()->setText("beta");
     form->SearchTheWebExecute();
     QCOMPARE(pool->visibleTabCount(), 30);
-    QTRY_COMPARE_WITH_TIMEOUT(form->status()->statusText(1), QString("Downloaded 30/30"), 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(form->status()->statusText(StatusPanel::Message),
+                              QString("Downloaded 30/30"), 60000);
     for (int i = 1; i <= 30; ++i) {
         const QString target =
             QStringLiteral("/e%1?q=beta&from=tavrilon").arg(i, 2, 10, QChar('0'));
         QVERIFY2(m_server->requestCount(target) == 1, qPrintable(target));
         QCOMPARE(pool->browser(i)->view()->url(), m_server->url(target));
-        QCOMPARE(pool->tabImage(i), 1);
+        QCOMPARE(pool->tabImage(i), TabImage::Finished);
     }
 }
 
@@ -471,7 +477,8 @@ void TestSearchRun::enginePropertiesShapeTheRequests()
     TMainForm* form = start();
     QGuiApplication::clipboard()->setText(QString::fromUtf8("Привет, C# & мир"));
     form->SearchTheWebExecute();
-    QTRY_COMPARE_WITH_TIMEOUT(form->status()->statusText(1), QString("Downloaded 4/4"), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(form->status()->statusText(StatusPanel::Message),
+                              QString("Downloaded 4/4"), 30000);
     for (const QString& line : form->status()->statusMemoLines())
         QVERIFY2(!line.contains("not opened"), qPrintable(line));
 
@@ -523,7 +530,8 @@ void TestSearchRun::keywordSearchesOneEngine()
     TMainForm* form = start();
     form->Edit1()->setText(typed);
     QTest::keyClick(form->Edit1(), Qt::Key_Return);
-    QTRY_COMPARE_WITH_TIMEOUT(form->status()->statusText(1), QString("Downloaded 1/1"), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(form->status()->statusText(StatusPanel::Message),
+                              QString("Downloaded 1/1"), 30000);
     QCOMPARE(searchedPaths(), paths);
 }
 

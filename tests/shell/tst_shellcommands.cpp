@@ -229,29 +229,31 @@ void TestShellCommands::menuEntriesWork()
     QCOMPARE(entries, QStringList({"CheckUpdate", "CustomizeSitesSets1", "CustomizeSearch",
                                    "ImportEngines", "AddSiteEngine", "Options", "aa1 hidden",
                                    "Help2", "Visitwebsite1", "About"}));
-    for (const char* name : {"CheckUpdate", "CustomizeSitesSets1", "CustomizeSearch",
-                             "ImportEngines", "Options", "Help2", "Visitwebsite1", "About"})
-        QVERIFY2(form->action(name)->isEnabled(), name);
+    for (const MainAction id :
+         {MainAction::CheckUpdate, MainAction::CustomizeSitesSets1, MainAction::CustomizeSearch,
+          MainAction::ImportEngines, MainAction::Options, MainAction::Help2,
+          MainAction::Visitwebsite1, MainAction::About})
+        QVERIFY2(form->action(id)->isEnabled(), qPrintable(form->action(id)->objectName()));
     // No page is shown yet, so no site offers its engine.
-    QVERIFY(!form->action("AddSiteEngine")->isEnabled());
-    QCOMPARE(form->action("aa1")->text(), QString("Set IE Button"));
-    QCOMPARE(form->action("Help2")->shortcut(), QKeySequence(Qt::Key_F1));
-    QVERIFY(form->TrayPopup()->actions().contains(form->action("CheckUpdate")));
+    QVERIFY(!form->action(MainAction::AddSiteEngine)->isEnabled());
+    QCOMPARE(form->action(MainAction::aa1)->text(), QString("Set IE Button"));
+    QCOMPARE(form->action(MainAction::Help2)->shortcut(), QKeySequence(Qt::Key_F1));
+    QVERIFY(form->TrayPopup()->actions().contains(form->action(MainAction::CheckUpdate)));
 }
 
 void TestShellCommands::outsideAddresses_data()
 {
-    QTest::addColumn<QString>("action");
+    QTest::addColumn<MainAction>("action");
     QTest::addColumn<QString>("address");
-    QTest::newRow("Check For Updates") << "CheckUpdate"
-                                       << "https://tavrilon.example.org/";
-    QTest::newRow("Send Us Comments") << "Visitwebsite1"
-                                      << "mailto:comments@tavrilon.example.org";
+    QTest::newRow("Check For Updates")
+        << MainAction::CheckUpdate << "https://tavrilon.example.org/";
+    QTest::newRow("Send Us Comments")
+        << MainAction::Visitwebsite1 << "mailto:comments@tavrilon.example.org";
 }
 
 void TestShellCommands::outsideAddresses()
 {
-    QFETCH(QString, action);
+    QFETCH(MainAction, action);
     QFETCH(QString, address);
     TMainForm* form = start();
     form->action(action)->trigger();
@@ -269,7 +271,7 @@ void TestShellCommands::f1OpensTheHelp()
     SlotPool* pool = form->PageControl1();
     // A page is open already: the guide comes in a tab beside it, in front.
     form->commands()->openInNewTab(m_server.urlText("/page"));
-    QTRY_COMPARE_WITH_TIMEOUT(pool->tabImage(1), 1, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(pool->tabImage(1), TabImage::Finished, 30000);
     form->show();
     form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(form));
@@ -280,7 +282,7 @@ void TestShellCommands::f1OpensTheHelp()
     QCOMPARE(pool->activeSlot(), 2);
     QCOMPARE(pool->slotAddress(2), help);
     QCOMPARE(pool->slotAddress(1), QUrl(m_server.urlText("/page")));
-    QTRY_COMPARE_WITH_TIMEOUT(pool->tabImage(2), 1, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(pool->tabImage(2), TabImage::Finished, 30000);
     // The tab is named after the guide's own title once it has loaded.
     QTRY_COMPARE_WITH_TIMEOUT(pool->tabText(1), QString("Tavrilon 2000 User's Guide"), 10000);
     QCOMPARE(m_messages, QStringList());
@@ -289,29 +291,25 @@ void TestShellCommands::f1OpensTheHelp()
 void TestShellCommands::outsideLinkNotOpened_data()
 {
     QTest::addColumn<QString>("opener");
-    QTest::addColumn<QString>("action");
+    QTest::addColumn<MainAction>("action");
     QTest::addColumn<QString>("address");
     QTest::addColumn<bool>("opened");
     // xdg-open is the desktop's opener; here a stand-in answers as the real one does: 0 when a
     // program took the address, 3 when the desktop has none for it, 4 when it failed.
-    QTest::newRow("desktop opens the maker's page") << "exit 0"
-                                                    << "CheckUpdate"
-                                                    << "https://tavrilon.example.org/" << true;
-    QTest::newRow("no browser") << "exit 3"
-                                << "CheckUpdate"
+    QTest::newRow("desktop opens the maker's page")
+        << "exit 0" << MainAction::CheckUpdate << "https://tavrilon.example.org/" << true;
+    QTest::newRow("no browser") << "exit 3" << MainAction::CheckUpdate
                                 << "https://tavrilon.example.org/" << false;
-    QTest::newRow("mail program fails") << "exit 4"
-                                        << "Visitwebsite1"
-                                        << "mailto:comments@tavrilon.example.org" << false;
-    QTest::newRow("no opener at all") << "<none>"
-                                      << "CheckUpdate"
-                                      << "https://tavrilon.example.org/" << false;
+    QTest::newRow("mail program fails")
+        << "exit 4" << MainAction::Visitwebsite1 << "mailto:comments@tavrilon.example.org" << false;
+    QTest::newRow("no opener at all")
+        << "<none>" << MainAction::CheckUpdate << "https://tavrilon.example.org/" << false;
 }
 
 void TestShellCommands::outsideLinkNotOpened()
 {
     QFETCH(QString, opener);
-    QFETCH(QString, action);
+    QFETCH(MainAction, action);
     QFETCH(QString, address);
     QFETCH(bool, opened);
     QTemporaryDir bin;
@@ -377,21 +375,21 @@ void TestShellCommands::launcherEntryAtStartAndFromTheHiddenEntry()
     QVERIFY2(written.contains("\nIcon=" + m_env.programFile("tavrilon.svg").toUtf8() + "\n"),
              written.constData());
     QVERIFY(QFile::remove(entry));
-    form->action("aa1")->trigger();
+    form->action(MainAction::aa1)->trigger();
     QCOMPARE(readFile(entry), written);
 }
 
 void TestShellCommands::dialogsFromTheMainWindow()
 {
     TMainForm* form = start();
-    withModal(form->action("Options"), [form](QWidget* dialog) {
+    withModal(form->action(MainAction::Options), [form](QWidget* dialog) {
         auto* options = qobject_cast<TOptionsForm*>(dialog);
         QVERIFY(options);
         QCOMPARE(options->parentWidget(), form);
         QCOMPARE(options->SetName()->count(), 0);
         QVERIFY(!options->ApplyB()->isEnabled());
     });
-    withModal(form->action("About"), [form](QWidget* dialog) {
+    withModal(form->action(MainAction::About), [form](QWidget* dialog) {
         auto* about = qobject_cast<TAboutForm*>(dialog);
         QVERIFY(about);
         QCOMPARE(about->parentWidget(), form);

@@ -269,7 +269,7 @@ void TestWebSetData::organizerLoadsSortedAndChoosesNothing()
     writeFile(file("setspub.inf"), "Beta\r\nzeta\r\nhttp://z/\r\n");
     writeFile(file("setspriv.inf"), "beta\r\nalpha\r\nhttp://a/\r\nAnt\r\n\r\n\r\n");
     SitesSetsOrganizer org;
-    org.FormCreate();
+    org.loadLists();
     QCOMPARE(rowsOf(org.SitesList()), (Rows{{"alpha", "http://a/", "private"},
                                             {"Alpha", "http://A/", "public"},
                                             {"zeta", "http://z/", "public"}}));
@@ -303,8 +303,8 @@ void TestWebSetData::choosingSetsTheButtons()
     QFETCH(Rows, sites);
     writeAll();
     SitesSetsOrganizer org;
-    org.FormCreate();
-    org.ComboChange(choice);
+    org.loadLists();
+    org.chooseSet(choice);
     QCOMPARE(org.launchEnabled(), chosen);
     QCOMPARE(org.modifyEnabled(), chosen);
     QCOMPARE(org.deleteEnabled(), deletable);
@@ -316,12 +316,12 @@ void TestWebSetData::twoSetsOfOneNameShowTheLast()
 {
     writeAll();
     SitesSetsOrganizer org;
-    org.FormCreate();
+    org.loadLists();
     RowList sites = org.SitesList();
     tick(sites, "Wiki");
     org.newSet("Daily", sites);
     QCOMPARE(captionsOf(org.Combo()), (QStringList{"Daily", "Daily", "mine"}));
-    org.ComboChange("Daily");
+    org.chooseSet("Daily");
     QCOMPARE(rowsOf(org.TempList()), (Rows{{"Wiki", "http://wiki.test/", "private"}}));
     QVERIFY(org.deleteEnabled());
 }
@@ -330,8 +330,8 @@ void TestWebSetData::changedPublicSetMovesToThePrivateFile()
 {
     writeAll();
     SitesSetsOrganizer org;
-    org.FormCreate();
-    org.ComboChange("Daily");
+    org.loadLists();
+    org.chooseSet("Daily");
     // Changed without changing anything: the same name and the same sites.
     SiteListEditor editor(
         org.SitesList(), [&] { org.changed(); }, SiteListEditor::ModifyMode, org.TempList());
@@ -353,7 +353,7 @@ void TestWebSetData::changedPublicSetMovesToThePrivateFile()
     QCOMPARE(readFile(file("sitespub.inf")),
              QByteArray("News\r\nhttp://news.test/\r\nWiki\r\nhttp://wiki.test/\r\n"));
     QCOMPARE(readFile(file("sitespriv.inf")), SitesPriv);
-    org.ComboChange("Daily");
+    org.chooseSet("Daily");
     QVERIFY(org.deleteEnabled());
 }
 
@@ -361,8 +361,8 @@ void TestWebSetData::deletingTheLastPrivateSetRemovesItsFile()
 {
     writeAll();
     SitesSetsOrganizer org;
-    org.FormCreate();
-    org.ComboChange("mine");
+    org.loadLists();
+    org.chooseSet("mine");
     QCOMPARE(org.deleteSetQuestion(), QString("Are you sure you want to delete mine ?"));
     QCOMPARE(SitesSetsOrganizer::deleteSetCaption(), QString("Confirm Site Set Delete"));
     org.deleteChosenSet();
@@ -379,7 +379,7 @@ void TestWebSetData::deletingTheLastPrivateSetRemovesItsFile()
 void TestWebSetData::newSetWithNothingTickedIsANameAndTwoEmptyLines()
 {
     SitesSetsOrganizer org;
-    org.FormCreate();
+    org.loadLists();
     org.newSet("Empty", org.SitesList());
     QCOMPARE(captionsOf(org.Combo()), QStringList{"Empty"});
     QVERIFY(org.applyEnabled());
@@ -393,8 +393,8 @@ void TestWebSetData::renamingTheChosenSetLeavesNoChoice()
 {
     writeAll();
     SitesSetsOrganizer org;
-    org.FormCreate();
-    org.ComboChange("mine");
+    org.loadLists();
+    org.chooseSet("mine");
     SiteListEditor editor(
         org.SitesList(), [&] { org.changed(); }, SiteListEditor::ModifyMode, org.TempList());
     tick(editor.List(), "Wiki");
@@ -413,14 +413,14 @@ void TestWebSetData::renamedSiteIsNoLongerTickedInItsSet()
 {
     writeAll();
     SitesSetsOrganizer org;
-    org.FormCreate();
+    org.loadLists();
     {
         SiteListEditor sites(
             org.SitesList(), [&] { org.changed(); }, SiteListEditor::SitesMode, org.SitesList());
         sites.modifySite(sites.List().findFirstCaption("News"), "Headlines", "http://h.test/");
     }
     QVERIFY(org.applyEnabled());
-    org.ComboChange("Daily");
+    org.chooseSet("Daily");
     SiteListEditor editor(
         org.SitesList(), [&] { org.changed(); }, SiteListEditor::ModifyMode, org.TempList());
     QCOMPARE(captionsOf(editor.List()), (QStringList{"Headlines", "mail", "Wiki"}));
@@ -437,7 +437,7 @@ void TestWebSetData::changedPublicSiteMovesToThePrivateFile()
 {
     writeAll();
     SitesSetsOrganizer org;
-    org.FormCreate();
+    org.loadLists();
     SiteListEditor sites(
         org.SitesList(), [&] { org.changed(); }, SiteListEditor::SitesMode, org.SitesList());
     QVERIFY(sites.isPublic(sites.List().findFirstCaption("Wiki")));
@@ -456,7 +456,7 @@ void TestWebSetData::tickedSitesFollowTheListOrderAfterSortingByURL()
     writeFile(file("sitespub.inf"),
               "a\r\nhttp://c.test/\r\nb\r\nhttp://a.test/\r\nc\r\nhttp://b.test/\r\n");
     SitesSetsOrganizer org;
-    org.FormCreate();
+    org.loadLists();
     SiteListEditor editor(
         org.SitesList(), [&] { org.changed(); }, SiteListEditor::NewMode, org.SitesList());
     RowListModel model(editor.List(), {"Name", "URL", "Status"});
@@ -477,7 +477,7 @@ void TestWebSetData::deletingSites()
     writeAll();
     writeFile(file("sitespriv.inf"), "mail\r\nhttp://mail.test/\r\nmail\r\nhttp://mail2.test/\r\n");
     SitesSetsOrganizer org;
-    org.FormCreate();
+    org.loadLists();
     SiteListEditor sites(
         org.SitesList(), [&] { org.changed(); }, SiteListEditor::SitesMode, org.SitesList());
     QVERIFY(sites.isPublic(sites.List().findFirstCaption("News")));
@@ -503,7 +503,7 @@ void TestWebSetData::siteChangesReachTheFullListAtOnce()
 {
     writeAll();
     SitesSetsOrganizer org;
-    org.FormCreate();
+    org.loadLists();
     {
         // A set dialog that will be cancelled: its site changes stay all the same.
         SiteListEditor editor(
@@ -525,7 +525,7 @@ void TestWebSetData::readOnlyFolderKeepsApplyEnabled()
 {
     writeAll();
     SitesSetsOrganizer org;
-    org.FormCreate();
+    org.loadLists();
     org.newSet("Late", org.SitesList());
     QVERIFY(QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::ExeOwner |
                                                      QFile::ReadGroup | QFile::ExeGroup |
@@ -581,10 +581,10 @@ void TestWebSetData::applyCutOffAtAnyWriteLosesNothing()
     QFETCH(int, write);
     writeAll();
     SitesSetsOrganizer org;
-    org.FormCreate();
+    org.loadLists();
     // The shipped set "Daily" and site "Wiki" are changed, so both move to the private files;
     // a new set and a new site join them.
-    org.ComboChange("Daily");
+    org.chooseSet("Daily");
     SiteListEditor editor(
         org.SitesList(), [&] { org.changed(); }, SiteListEditor::ModifyMode, org.TempList());
     editor.modifySite(editor.List().findFirstCaption("Wiki"), "Wiki", "https://wiki.test/new");
@@ -634,7 +634,7 @@ void TestWebSetData::applyCutOffAtAnyWriteLosesNothing()
 
     // Cancel: the organizer's copies are gone, and what the files hold is all there is.
     SitesSetsOrganizer after;
-    after.FormCreate();
+    after.loadLists();
     const Rows sites = rowsOf(after.SitesList());
     QVERIFY2(sites.contains(QStringList{"Wiki", "http://wiki.test/", "public"}) ||
                  sites.contains(QStringList{"Wiki", "https://wiki.test/new", "private"}),
@@ -664,11 +664,11 @@ void TestWebSetData::entryInBothFilesIsShownOnceAndWrittenOnce()
     writeFile(file("setspub.inf"), "Daily\r\nWiki\r\nhttp://old/\r\n");
     writeFile(file("setspriv.inf"), "Daily\r\nWiki\r\nhttp://new/\r\n");
     SitesSetsOrganizer org;
-    org.FormCreate();
+    org.loadLists();
     QCOMPARE(rowsOf(org.SitesList()),
              (Rows{{"News", "http://news.test/", "public"}, {"Wiki", "http://new/", "private"}}));
     QCOMPARE(captionsOf(org.Combo()), QStringList{"Daily"});
-    org.ComboChange("Daily");
+    org.chooseSet("Daily");
     QCOMPARE(rowsOf(org.TempList()), (Rows{{"Wiki", "http://new/", "private"}}));
     QVERIFY(org.deleteEnabled());
     // The next Apply finishes the move.
@@ -685,7 +685,7 @@ void TestWebSetData::refusedEntryWritesNoFile()
 {
     writeAll();
     SitesSetsOrganizer org;
-    org.FormCreate();
+    org.loadLists();
     // Texts that did not come through the dialogs, which clean them as they are typed.
     SiteListEditor editor(
         org.SitesList(), [&] { org.changed(); }, SiteListEditor::SitesMode, org.SitesList());
@@ -745,7 +745,7 @@ void TestWebSetData::outsideChangeIsKeptAtApply()
     QFETCH(bool, reloaded);
     writeAll();
     SitesSetsOrganizer org;
-    org.FormCreate();
+    org.loadLists();
 
     const QString path = file("setspriv.inf");
     const QByteArray outsideSet = "Outside\r\nNews\r\nhttp://news.test/\r\n";
@@ -770,10 +770,10 @@ void TestWebSetData::outsideChangeIsKeptAtApply()
         tick(sites, "Wiki");
         org.newSet("Fresh", sites);
     } else if (user == "delete") {
-        org.ComboChange("mine");
+        org.chooseSet("mine");
         org.deleteChosenSet();
     } else {
-        org.ComboChange("mine");
+        org.chooseSet("mine");
         SiteListEditor editor(
             org.SitesList(), [&] { org.changed(); }, SiteListEditor::ModifyMode, org.TempList());
         tick(editor.List(), "Wiki");
@@ -800,7 +800,7 @@ void TestWebSetData::outsideChangeToThePublicSitesWhileOneMoves()
 {
     writeAll();
     SitesSetsOrganizer org;
-    org.FormCreate();
+    org.loadLists();
     SiteListEditor sites(
         org.SitesList(), [&] { org.changed(); }, SiteListEditor::SitesMode, org.SitesList());
     sites.modifySite(sites.List().findFirstCaption("Wiki"), "Wiki", "https://wiki.test/new");

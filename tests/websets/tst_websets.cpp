@@ -285,7 +285,7 @@ void TestWebSets::setsAppearSortedInAllThreeMenus()
     // The toolbar button carries the organizer action and the drop-down of the sets.
     QToolButton* button = nullptr;
     for (QToolButton* b : form->findChildren<QToolButton*>())
-        if (b->defaultAction() == form->action("CustomizeSitesSets1"))
+        if (b->defaultAction() == form->action(MainAction::CustomizeSitesSets1))
             button = b;
     QVERIFY(button);
     QCOMPARE(button->text(), QString("Web Sets"));
@@ -314,12 +314,13 @@ void TestWebSets::twoSetsOfOneNameOpenBothFromEitherEntry()
         m_sound.played.clear();
         menu->actions().at(entry)->trigger();
         QCOMPARE(slotCaptions(form), (QStringList{"pub1", "pub2", "priv1"}));
-        QCOMPARE(form->status()->statusText(0), QString("Opening set..."));
+        QCOMPARE(form->status()->statusText(StatusPanel::State), QString("Opening set..."));
         QCOMPARE(form->trayHint(), QString("Tavrilon-Opening set same"));
-        QCOMPARE(form->accounting().RunKind(), QString("Set"));
+        QCOMPARE(form->accounting().RunKind(), RunType::Set);
         QVERIFY(form->commands()->CloseAll()->isEnabled());
-        QTRY_COMPARE_WITH_TIMEOUT(form->status()->statusText(1), QString("Downloaded 3/3"), 30000);
-        QCOMPARE(form->status()->statusText(0), QString("Idle"));
+        QTRY_COMPARE_WITH_TIMEOUT(form->status()->statusText(StatusPanel::Message),
+                                  QString("Downloaded 3/3"), 30000);
+        QCOMPARE(form->status()->statusText(StatusPanel::State), QString("Idle"));
         QCOMPARE(form->trayHint(), QString("Tavrilon-Idle"));
         QCOMPARE(m_sound.played, QStringList{"/sounds/set.wav"});
         QCOMPARE(m_server->requestCount("/pub1"), 1);
@@ -374,8 +375,9 @@ void TestWebSets::setOfThirtyOneSites()
     QCOMPARE(form->PageControl1()->visibleTabCount(), 30);
     QCOMPARE(form->PageControl1()->slotCaption(30), QString("s30"));
     QCOMPARE(form->accounting().expectedCount(), 30);
-    QTRY_COMPARE_WITH_TIMEOUT(form->status()->statusText(1), QString("Downloaded 30/30"), 60000);
-    QCOMPARE(form->status()->statusText(0), QString("Idle"));
+    QTRY_COMPARE_WITH_TIMEOUT(form->status()->statusText(StatusPanel::Message),
+                              QString("Downloaded 30/30"), 60000);
+    QCOMPARE(form->status()->statusText(StatusPanel::State), QString("Idle"));
     QCOMPARE(m_server->requestCount("/s31"), 0);
     QVERIFY(form->status()->StatusMemo()->toPlainText().split('\n').contains(
         QString("31 sites in the set; 30 opened; not opened: s31")));
@@ -400,8 +402,9 @@ void TestWebSets::setWithoutSitesOpensNothing()
     QCOMPARE(form->PageControl1()->visibleTabCount(), 0);
     QCOMPARE(form->accounting().expectedCount(), 0);
     // Nothing will report back: the run ends at once instead of "Opening set..." for ever.
-    QCOMPARE(form->status()->statusText(0), QString("Idle"));
-    QCOMPARE(form->status()->statusText(1), "No sites to open in the set " + name);
+    QCOMPARE(form->status()->statusText(StatusPanel::State), QString("Idle"));
+    QCOMPARE(form->status()->statusText(StatusPanel::Message),
+             "No sites to open in the set " + name);
     QCOMPARE(form->trayHint(), QString("Tavrilon-Idle"));
     QVERIFY(!form->commands()->StopAll()->isEnabled());
     QCOMPARE(m_messages, QStringList());
@@ -417,7 +420,8 @@ void TestWebSets::nonWebAddressesAreLeftOut()
     form->LaunchWebSet("Mixed");
     QCOMPARE(slotCaptions(form), (QStringList{"first", "last"}));
     QCOMPARE(form->accounting().expectedCount(), 2);
-    QTRY_COMPARE_WITH_TIMEOUT(form->status()->statusText(1), QString("Downloaded 2/2"), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(form->status()->statusText(StatusPanel::Message),
+                              QString("Downloaded 2/2"), 30000);
     const QStringList memo = form->status()->StatusMemo()->toPlainText().split('\n');
     QVERIFY(memo.contains("local not opened: only http and https addresses open here "
                           "(file:///etc/hostname)"));
@@ -456,14 +460,14 @@ void TestWebSets::setOpensAtStart()
     QVERIFY(!form->isVisible());
     if (!opens) {
         QCOMPARE(form->PageControl1()->visibleTabCount(), 0);
-        QCOMPARE(form->accounting().RunKind(), QString());
+        QCOMPARE(form->accounting().RunKind(), RunType::None);
         QTest::qWait(500);
         QVERIFY(!form->isVisible());
         return;
     }
     QCOMPARE(slotCaptions(form), (QStringList{"one", "two"}));
     QTRY_VERIFY_WITH_TIMEOUT(form->isVisible(), 30000);
-    QCOMPARE(form->status()->statusText(1), QString("Downloaded 2/2"));
+    QCOMPARE(form->status()->statusText(StatusPanel::Message), QString("Downloaded 2/2"));
     QCOMPARE(m_server->requestCount("/one"), 1);
     QCOMPARE(m_server->requestCount("/two"), 1);
 }
@@ -474,7 +478,7 @@ void TestWebSets::organizerFromTheWebSetsButton()
     TMainForm* form = start();
     QToolButton* button = nullptr;
     for (QToolButton* b : form->findChildren<QToolButton*>())
-        if (b->defaultAction() == form->action("CustomizeSitesSets1"))
+        if (b->defaultAction() == form->action(MainAction::CustomizeSitesSets1))
             button = b;
     QVERIFY(button);
     bool seen = false;
@@ -537,7 +541,7 @@ void TestWebSets::publicSetCannotBeDeleted()
         QVERIFY(!dialog->ApplyB()->isEnabled());
         dialog->BitBtn3()->click();
     });
-    form->action("CustomizeSitesSets1")->trigger();
+    form->action(MainAction::CustomizeSitesSets1)->trigger();
     QCOMPARE(m_env.readProgramFile("setspub.inf"), set("Daily", {"news"}));
 }
 
@@ -557,7 +561,7 @@ void TestWebSets::checkForUpdatesOpensTheMakersPage()
         QVERIFY(organizer->isVisible());
         organizer->BitBtn2()->click();
     });
-    form->action("CustomizeSitesSets1")->trigger();
+    form->action(MainAction::CustomizeSitesSets1)->trigger();
     QCOMPARE(m_opened.size(), 1);
 }
 
@@ -582,7 +586,7 @@ void TestWebSets::choosingWithTheKeyboard()
         QCOMPARE(organizer->Combo()->count(), 2);
         organizer->BitBtn2()->click();
     });
-    form->action("CustomizeSitesSets1")->trigger();
+    form->action(MainAction::CustomizeSitesSets1)->trigger();
 }
 
 void TestWebSets::newSetThenCancelAfterApply()
@@ -624,7 +628,7 @@ void TestWebSets::newSetThenCancelAfterApply()
         QVERIFY(organizer->ApplyB()->isEnabled());
         organizer->BitBtn2()->click();
     });
-    form->action("CustomizeSitesSets1")->trigger();
+    form->action(MainAction::CustomizeSitesSets1)->trigger();
     QCOMPARE(m_env.readProgramFile("setspriv.inf"), QByteArray("Fresh\r\nb\r\nhttp://b/\r\n"));
     // The menus know the sets as the Apply wrote them.
     QCOMPARE(form->SetsForMenu(), (QStringList{"Daily", "Fresh"}));
@@ -690,7 +694,7 @@ void TestWebSets::enterAcceptsTheDialogsAndTypingReplacesStartingTexts()
         QTRY_VERIFY(organizer->Combo()->hasFocus());
         QCOMPARE(QProcess::execute("xdotool", {"key", "Return"}), 0);
     });
-    form->action("CustomizeSitesSets1")->trigger();
+    form->action(MainAction::CustomizeSitesSets1)->trigger();
     QVERIFY(setDialogSeen);
     QCOMPARE(m_env.readProgramFile("setspriv.inf"),
              QByteArray("Keys\r\ntyped\r\nhttps://typed/\r\n"));
@@ -749,7 +753,7 @@ void TestWebSets::siteDialogsChangeTheFullListEvenWhenCancelled()
         organizer->FlatButton6()->click();
         organizer->BitBtn3()->click();
     });
-    form->action("CustomizeSitesSets1")->trigger();
+    form->action(MainAction::CustomizeSitesSets1)->trigger();
     QCOMPARE(m_env.readProgramFile("sitespriv.inf"),
              QByteArray("renamed\r\nhttp://renamed/\r\nNewSite\r\nhttp://newsite/\r\n"));
     // The cancelled set dialog changed no set.
@@ -792,7 +796,7 @@ void TestWebSets::deletingAPrivateSiteAsksFirst()
         QCOMPARE(organizer->ApplyB()->isEnabled(), yes);
         organizer->BitBtn3()->click();
     });
-    form->action("CustomizeSitesSets1")->trigger();
+    form->action(MainAction::CustomizeSitesSets1)->trigger();
     QCOMPARE(m_env.readProgramFile("sitespriv.inf"), sitesLeft);
     QCOMPARE(m_env.readProgramFile("sitespub.inf"), QByteArray("maker\r\nhttp://maker/\r\n"));
 }
@@ -822,7 +826,7 @@ void TestWebSets::headerClicksSortTheSitesOfASet()
         QCOMPARE(columnTexts(list, 0), (QStringList{"b", "a", "C"}));
         organizer->BitBtn2()->click();
     });
-    form->action("CustomizeSitesSets1")->trigger();
+    form->action(MainAction::CustomizeSitesSets1)->trigger();
 }
 
 void TestWebSets::launchWritesANewSetAndOpensIt()
@@ -849,12 +853,13 @@ void TestWebSets::launchWritesANewSetAndOpensIt()
         QVERIFY(organizer->ApplyB()->isEnabled());
         organizer->LaunchB()->click();
     });
-    form->action("CustomizeSitesSets1")->trigger();
+    form->action(MainAction::CustomizeSitesSets1)->trigger();
     QCOMPARE(slotCaptions(form), (QStringList{"n1", "n2"}));
     QVERIFY(m_server->waitForRequest("/n1"));
     QVERIFY(m_server->waitForRequest("/n2"));
-    QTRY_COMPARE_WITH_TIMEOUT(form->status()->statusText(1), QString("Downloaded 2/2"), 30000);
-    QCOMPARE(form->status()->statusText(0), QString("Idle"));
+    QTRY_COMPARE_WITH_TIMEOUT(form->status()->statusText(StatusPanel::Message),
+                              QString("Downloaded 2/2"), 30000);
+    QCOMPARE(form->status()->statusText(StatusPanel::State), QString("Idle"));
     QCOMPARE(m_messages, QStringList());
     // Written as Ok would have written it.
     QCOMPARE(m_env.readProgramFile("setspriv.inf"), set("Made now", {"n1", "n2"}));
@@ -870,12 +875,14 @@ void TestWebSets::launchWritesANewSetAndOpensIt()
     m_server->clearRequests();
     form->OpenWebSet1()->actions().at(1)->trigger();
     QVERIFY(m_server->waitForRequest("/n2"));
-    QTRY_COMPARE_WITH_TIMEOUT(form->status()->statusText(1), QString("Downloaded 2/2"), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(form->status()->statusText(StatusPanel::Message),
+                              QString("Downloaded 2/2"), 30000);
     m_server->clearRequests();
     CommandRunner::run(*form, AppCommand::openSet("Made now"));
     QCOMPARE(slotCaptions(form), (QStringList{"n1", "n2"}));
     QVERIFY(m_server->waitForRequest("/n1"));
-    QTRY_COMPARE_WITH_TIMEOUT(form->status()->statusText(1), QString("Downloaded 2/2"), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(form->status()->statusText(StatusPanel::Message),
+                              QString("Downloaded 2/2"), 30000);
 }
 
 void TestWebSets::failedApplyKeepsTheOrganizerOpen()
@@ -915,7 +922,7 @@ void TestWebSets::failedApplyKeepsTheOrganizerOpen()
         organizer->BitBtn3()->click();
         stayedOpen = true;
     });
-    form->action("CustomizeSitesSets1")->trigger();
+    form->action(MainAction::CustomizeSitesSets1)->trigger();
     QVERIFY(stayedOpen);
     QCOMPARE(m_messages.size(), 3);
     QCOMPARE(m_env.readProgramFile("setspriv.inf"),
@@ -949,7 +956,7 @@ void TestWebSets::outsideSetSurvivesApply()
         QVERIFY(organizer->Combo()->findText("Outside") >= 0);
         organizer->BitBtn3()->click();
     });
-    form->action("CustomizeSitesSets1")->trigger();
+    form->action(MainAction::CustomizeSitesSets1)->trigger();
     QCOMPARE(m_env.readProgramFile("setspriv.inf"),
              set("Mine", {"m1"}) + set("Outside", {"o1"}) + "Added\r\n\r\n\r\n");
     QCOMPARE(form->SetsForMenu(), (QStringList{"Added", "Mine", "Outside"}));
@@ -1028,7 +1035,7 @@ void TestWebSets::pastedLineBreaksBecomeSpaces()
         }
         organizer->BitBtn3()->click();
     });
-    form->action("CustomizeSitesSets1")->trigger();
+    form->action(MainAction::CustomizeSitesSets1)->trigger();
     QCOMPARE(shown, shownText);
     QCOMPARE(m_env.readProgramFile(file), saved);
     QCOMPARE(m_messages, QStringList());
