@@ -3,7 +3,7 @@
 #include "browser/EngineFigures.h"
 #include "browser/PageFailure.h"
 #include "browser/RunStatusView.h"
-#include "platform/AppError.h"
+#include "platform/ErrorGuard.h"
 #include "settings/SettingsStore.h"
 
 namespace
@@ -268,18 +268,16 @@ void RunAccounting::recordFigures()
         else if (page.result == RunDetails::Result::Failed)
             outcomes.append({page.engine, {false, -1}});
     }
-    try {
-        EngineFigures::recordSearch(m_figuresPath, outcomes);
-    } catch (const AppError& error) {
-        // The figures are a convenience: the run completes all the same.
-        m_view.addStatusMemoLine(error.message());
-    }
+    // The figures are a convenience: the run completes all the same.
+    QString error;
+    if (!ErrorGuard::attempt([&] { EngineFigures::recordSearch(m_figuresPath, outcomes); }, &error))
+        m_view.addStatusMemoLine(error);
 }
 
 void RunAccounting::playCompletionSound()
 {
-    // A missing sound device or file must never spoil the end of a run.
-    try {
+    // A missing sound device or file must never spoil the end of a run: its errors are dropped.
+    ErrorGuard::attempt([this] {
         if (ReadSetting(QStringLiteral("EnableSounds")) != QLatin1String("true"))
             return;
         QString path;
@@ -289,8 +287,7 @@ void RunAccounting::playCompletionSound()
             path = ReadSetting(QStringLiteral("SearchCompWave"));
         if (!path.isEmpty())
             m_view.playSound(path);
-    } catch (...) {
-    }
+    });
 }
 
 void RunAccounting::StopAll()

@@ -1,6 +1,6 @@
 #include "search/SearchEntryPoints.h"
 
-#include "platform/AppError.h"
+#include "platform/ErrorGuard.h"
 #include "platform/MessageBoxes.h"
 #include "search/QueryText.h"
 #include "search/SearchRun.h"
@@ -57,11 +57,7 @@ void SearchEntryPoints::profileChangedInDialog(const QString& profile)
 void SearchEntryPoints::NewSearchExecute()
 {
     TSearchForm dialog(m_dialogParent, [this](const QString& profile) {
-        try {
-            profileChangedInDialog(profile);
-        } catch (const AppError& e) {
-            MessageBoxes::showError(m_dialogParent, e.message());
-        }
+        ErrorGuard::run(m_dialogParent, [&] { profileChangedInDialog(profile); });
     });
     dialog.FormShow(m_host.profiles(), m_host.barProfileText());
     if (dialog.exec() != QDialog::Accepted || dialog.Edit1()->text().isEmpty())
