@@ -152,18 +152,19 @@ void TMainForm::buildActions()
     QAction* search = makeAction("SearchTheWeb", QStringLiteral("Search For Text From Clipboard"));
     search->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F12));
     search->setShortcutContext(Qt::WindowShortcut);
-    connect(search, &QAction::triggered, this, &TMainForm::SearchTheWebExecute);
+    connect(search, &QAction::triggered, this,
+            ErrorGuard::slot(this, &TMainForm::SearchTheWebExecute));
     QAction* organize =
         makeAction("CustomizeSitesSets1", QStringLiteral("Organize Sites && Sets..."));
     organize->setIconText(QStringLiteral("Web Sets"));
     connect(organize, &QAction::triggered, this,
             [this, organize] { CustomizeSitesSets1Execute(organize); });
     connect(makeAction("Options", QStringLiteral("&Options...")), &QAction::triggered, this,
-            &TMainForm::OptionsExecute);
+            ErrorGuard::slot(this, &TMainForm::OptionsExecute));
     connect(makeAction("CheckUpdate", QStringLiteral("Check For Updates...")), &QAction::triggered,
-            this, &TMainForm::CheckUpdateExecute);
+            this, ErrorGuard::slot(this, &TMainForm::CheckUpdateExecute));
     connect(makeAction("CustomizeSearch", QStringLiteral("Organize Search Categories...")),
-            &QAction::triggered, this, &TMainForm::CustomizeSearchExecute);
+            &QAction::triggered, this, ErrorGuard::slot(this, &TMainForm::CustomizeSearchExecute));
     connect(makeAction("ImportEngines", QStringLiteral("Import Engines...")), &QAction::triggered,
             this, [this] { ErrorGuard::run(this, [this] { ImportEnginesExecute(); }); });
     // Enabled while the page in front advertises an OpenSearch description.
@@ -177,40 +178,43 @@ void TMainForm::buildActions()
     // F1 belongs to the help entry; the about box keeps only its menu entry.
     QAction* help = makeAction("Help2", QStringLiteral("&Help"));
     help->setShortcut(QKeySequence(Qt::Key_F1));
-    connect(help, &QAction::triggered, this, &TMainForm::Help2Click);
+    connect(help, &QAction::triggered, this, ErrorGuard::slot(this, &TMainForm::Help2Click));
     connect(makeAction("Visitwebsite1", QStringLiteral("Send Us Comments...")), &QAction::triggered,
-            this, &TMainForm::Visitwebsite1Click);
+            this, ErrorGuard::slot(this, &TMainForm::Visitwebsite1Click));
     connect(makeAction("About", QStringLiteral("&About Tavrilon 2000...")), &QAction::triggered,
-            this, &TMainForm::AboutExecute);
+            this, ErrorGuard::slot(this, &TMainForm::AboutExecute));
     QAction* setButton = makeAction("aa1", QStringLiteral("Set IE Button"));
     setButton->setVisible(false);
-    connect(setButton, &QAction::triggered, this, &TMainForm::aa1Click);
+    connect(setButton, &QAction::triggered, this, ErrorGuard::slot(this, &TMainForm::aa1Click));
 
     connect(makeAction("Hide", QStringLiteral("&Hide In Tray")), &QAction::triggered, this,
-            &TMainForm::HideExecute);
+            ErrorGuard::slot(this, &TMainForm::HideExecute));
     connect(makeAction("Show", QStringLiteral("&Show Application")), &QAction::triggered, this,
-            &TMainForm::bringToFront);
+            ErrorGuard::slot(this, &TMainForm::bringToFront));
     // The tray menu's way into hiding, there while the window is shown.
     connect(makeAction("TrayHide", QStringLiteral("&Hide In Tray")), &QAction::triggered, this,
-            &TMainForm::HideExecute);
+            ErrorGuard::slot(this, &TMainForm::HideExecute));
     // Where the typing goes, as in browsers: Ctrl+L, Alt+D and F6 go to the "Search for" field.
     QAction* focusSearch = makeAction("FocusSearchField", QStringLiteral("Search Field"));
     focusSearch->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_L),
                                QKeySequence(Qt::ALT | Qt::Key_D), QKeySequence(Qt::Key_F6)});
     focusSearch->setShortcutContext(Qt::WindowShortcut);
-    connect(focusSearch, &QAction::triggered, this, &TMainForm::focusSearchField);
+    connect(focusSearch, &QAction::triggered, this,
+            ErrorGuard::slot(this, &TMainForm::focusSearchField));
     addAction(focusSearch);
     connect(makeAction("Exit", QStringLiteral("Exit")), &QAction::triggered, this,
-            &TMainForm::ExitExecute);
+            ErrorGuard::slot(this, &TMainForm::ExitExecute));
     QAction* viewCategories =
         makeAction("ViewSearchCategories", QStringLiteral("&Search Categories"));
     viewCategories->setCheckable(true);
     viewCategories->setChecked(true);
-    connect(viewCategories, &QAction::triggered, this, &TMainForm::ViewSearchCategoriesExecute);
+    connect(viewCategories, &QAction::triggered, this,
+            ErrorGuard::slot(this, &TMainForm::ViewSearchCategoriesExecute));
     QAction* viewBar = makeAction("ViewAddressBar", QStringLiteral("&Quick SearchBar"));
     viewBar->setCheckable(true);
     viewBar->setChecked(true);
-    connect(viewBar, &QAction::triggered, this, &TMainForm::ViewAddressBarExecute);
+    connect(viewBar, &QAction::triggered, this,
+            ErrorGuard::slot(this, &TMainForm::ViewAddressBarExecute));
 
     QAction* cut = makeAction("EditCut1", QStringLiteral("Cu&t"));
     cut->setShortcut(QKeySequence::Cut);
@@ -527,7 +531,7 @@ void TMainForm::buildSearch()
     m_entryPoints = new SearchEntryPoints(m_edit1, m_bitBtn1, m_searchPopup, action("SearchTheWeb"),
                                           this, std::move(host));
     connect(action("NewSearch"), &QAction::triggered, m_entryPoints,
-            &SearchEntryPoints::NewSearchExecute);
+            [this] { ErrorGuard::run(this, [this] { m_entryPoints->NewSearchExecute(); }); });
 }
 
 void TMainForm::buildWebSets()

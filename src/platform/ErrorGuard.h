@@ -22,4 +22,10 @@ bool attempt(const std::function<void()>& work, QString* message = nullptr);
 void showCurrent(QWidget* parent);
 // The message of the error being handled (call inside a catch block).
 QString currentMessage();
+
+// A slot for connect that runs a handler of a window through run.
+template <typename Window> std::function<void()> slot(Window* window, void (Window::*handler)())
+{
+    return [window, handler] { run(window, [window, handler] { (window->*handler)(); }); };
+}
 } // namespace ErrorGuard

@@ -21,8 +21,9 @@ SearchEntryPoints::SearchEntryPoints(QLineEdit* edit1, QPushButton* searchButton
     : QObject(dialogParent), m_edit1(edit1), m_searchTheWeb(searchTheWeb),
       m_dialogParent(dialogParent), m_host(std::move(host))
 {
-    connect(searchButton, &QPushButton::clicked, this, &SearchEntryPoints::BitBtn1Click);
-    connect(edit1, &QLineEdit::returnPressed, this, &SearchEntryPoints::BitBtn1Click);
+    const auto search = [this] { ErrorGuard::run(m_dialogParent, [this] { BitBtn1Click(); }); };
+    connect(searchButton, &QPushButton::clicked, this, search);
+    connect(edit1, &QLineEdit::returnPressed, this, search);
     // The menu's clipboard entry has a caption of its own; choosing it runs the search action.
     m_searchClipboardPM = new QAction(searchTheWeb->text(), this);
     m_searchClipboardPM->setObjectName(QStringLiteral("SearchClipboardPM"));
@@ -33,7 +34,8 @@ SearchEntryPoints::SearchEntryPoints(QLineEdit* edit1, QPushButton* searchButton
     connect(m_searchClipboardPM, &QAction::triggered, searchTheWeb, &QAction::trigger);
     searchPopup->removeAction(searchTheWeb);
     searchPopup->addAction(m_searchClipboardPM);
-    connect(searchPopup, &QMenu::aboutToShow, this, &SearchEntryPoints::SearchPopupPopup);
+    connect(searchPopup, &QMenu::aboutToShow, this,
+            [this] { ErrorGuard::run(m_dialogParent, [this] { SearchPopupPopup(); }); });
 }
 
 void SearchEntryPoints::handOver(const QString& text)
