@@ -65,12 +65,10 @@ struct MainTree {
     explicit MainTree(int count = Engines)
     {
         useCatalogue(count);
-        DM = &dm;
         pane = std::make_unique<SearchCategoriesPane>(
             SearchCategoriesPane::Widgets{&sites, &status, &combo, nullptr},
-            SearchCategoriesPane::Actions{}, host);
+            SearchCategoriesPane::Actions{}, host, dm);
     }
-    ~MainTree() { DM = nullptr; }
     TDM dm;
     QTreeWidget sites;
     QLabel status;
@@ -102,12 +100,7 @@ void BM_MainTreeTickCategory(benchmark::State& state)
 }
 
 struct Organizer {
-    Organizer()
-    {
-        useCatalogue();
-        DM = &dm;
-    }
-    ~Organizer() { DM = nullptr; }
+    Organizer() { useCatalogue(); }
     // The category node, selected, so that the right pane lists its 20,000 engines.
     QTreeWidgetItem* selectCategory(TEngOrganizeForm& form)
     {

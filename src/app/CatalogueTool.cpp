@@ -8,12 +8,14 @@
 #include "catalogue/TableTextFormat.h"
 #include "editing/EngineImport.h"
 #include "platform/AppError.h"
+#include "platform/ErrorGuard.h"
 #include "platform/FileIO.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QTextStream>
 #include <cstdio>
+#include <optional>
 
 namespace
 {
@@ -98,30 +100,34 @@ int check(const QStringList& files, bool sets)
 {
     int status = 0;
     for (const QString& path : files) {
-        try {
-            int count = 0;
-            switch (kindOf(path)) {
-            case Kind::TextTable:
-            case Kind::BinaryTable: {
-                TDM dm;
-                MemTable& table =
-                    sets && kindOf(path) == Kind::BinaryTable ? dm.SetsT : dm.SearchEnginesT;
-                readTable(path, table);
-                count = table.RecordCount();
-                break;
-            }
-            case Kind::SiteList:
-            case Kind::SetList:
-                count = readList(path).count();
-                break;
-            case Kind::Unknown:
-                throw AppError(QStringLiteral("unknown kind of file (expected *.dat, *.qmt, "
-                                              "sites*.inf or sets*.inf)"));
-            }
-            out() << path << ": " << count << " records\n";
-        } catch (const AppError& e) {
+        QString error;
+        const bool read = ErrorGuard::attempt(
+            [&] {
+                int count = 0;
+                switch (kindOf(path)) {
+                case Kind::TextTable:
+                case Kind::BinaryTable: {
+                    TDM dm;
+                    MemTable& table =
+                        sets && kindOf(path) == Kind::BinaryTable ? dm.SetsT : dm.SearchEnginesT;
+                    readTable(path, table);
+                    count = table.RecordCount();
+                    break;
+                }
+                case Kind::SiteList:
+                case Kind::SetList:
+                    count = readList(path).count();
+                    break;
+                case Kind::Unknown:
+                    throw AppError(QStringLiteral("unknown kind of file (expected *.dat, *.qmt, "
+                                                  "sites*.inf or sets*.inf)"));
+                }
+                out() << path << ": " << count << " records\n";
+            },
+            &error);
+        if (!read) {
             out().flush();
-            err() << path << ": " << e.message() << "\n";
+            err() << path << ": " << error << "\n";
             err().flush();
             status = 1;
         }
@@ -218,26 +224,29 @@ int main(int argc, char** argv)
         return usage();
     const QString command = args.takeFirst();
     const bool sets = args.removeAll(QStringLiteral("--sets")) > 0;
-    try {
-        if (command == u"check" && !args.isEmpty())
-            return check(args, sets);
-        if (command == u"dump" && args.size() == 1) {
-            dump(args[0], sets);
-            return 0;
-        }
-        if (command == u"import" && args.size() == 1 && !sets) {
-            listImport(args[0]);
-            return 0;
-        }
-        if (command == u"convert" && args.size() == 2) {
-            convert(args[0], args[1], sets);
-            return 0;
-        }
-    } catch (const AppError& e) {
+    std::optional<int> status;
+    QString error;
+    const bool done = ErrorGuard::attempt(
+        [&] {
+            if (command == u"check" && !args.isEmpty()) {
+                status = check(args, sets);
+            } else if (command == u"dump" && args.size() == 1) {
+                dump(args[0], sets);
+                status = 0;
+            } else if (command == u"import" && args.size() == 1 && !sets) {
+                listImport(args[0]);
+                status = 0;
+            } else if (command == u"convert" && args.size() == 2) {
+                convert(args[0], args[1], sets);
+                status = 0;
+            }
+        },
+        &error);
+    if (!done) {
         out().flush();
-        err() << e.message() << "\n";
+        err() << error << "\n";
         err().flush();
         return 1;
     }
-    return usage();
+    return status ? *status : usage();
 }

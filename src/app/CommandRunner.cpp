@@ -2,13 +2,14 @@
 
 #include "app/TMainForm.h"
 #include "browser/BrowserCommands.h"
-#include "platform/AppError.h"
 #include "platform/DesktopShortcut.h"
+#include "platform/ErrorGuard.h"
 #include "platform/MessageBoxes.h"
 #include "search/SearchRun.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QScopedValueRollback>
 #include <QTimer>
 #include <cstdio>
 
@@ -68,15 +69,8 @@ void CommandRunner::runWaiting()
         return;
     while (m_form && !m_waiting.isEmpty() && !modalOpen()) {
         const AppCommand command = m_waiting.take();
-        m_running = true;
-        try {
-            run(*m_form, command);
-        } catch (const AppError& e) {
-            MessageBoxes::showError(m_form, e.message());
-        } catch (const std::exception& e) {
-            MessageBoxes::showError(m_form, QString::fromLocal8Bit(e.what()));
-        }
-        m_running = false;
+        const QScopedValueRollback running(m_running, true);
+        ErrorGuard::run(m_form, [&] { run(*m_form, command); });
     }
 }
 

@@ -1,6 +1,5 @@
 #include "app/GuardedApplication.h"
 
-#include "app/TMainForm.h"
 #include "platform/ErrorGuard.h"
 
 GuardedApplication::GuardedApplication(int& argc, char** argv) : QApplication(argc, argv)
@@ -9,9 +8,13 @@ GuardedApplication::GuardedApplication(int& argc, char** argv) : QApplication(ar
 
 bool GuardedApplication::notify(QObject* receiver, QEvent* event)
 {
+    // Every entry point stops its own errors through ErrorGuard. One that gets here has already
+    // left its handler, which Qt does not support: the last resort logs it and shows it.
     try {
         return QApplication::notify(receiver, event);
     } catch (...) {
+        qCritical("An error escaped an event handler: %s",
+                  qUtf8Printable(ErrorGuard::currentMessage()));
         ErrorGuard::showCurrent(activeWindow());
         return false;
     }
@@ -19,9 +22,8 @@ bool GuardedApplication::notify(QObject* receiver, QEvent* event)
 
 bool GuardedApplication::event(QEvent* event)
 {
-    // The program's own Exit leaves the loop without this event; the session manager's end of
-    // the session sends it.
-    if (event->type() == QEvent::Quit && !TMainForm::terminating())
-        Q_EMIT quitRequestedFromOutside();
+    // The session manager's end of the session sends it; so does the program's own Exit.
+    if (event->type() == QEvent::Quit)
+        Q_EMIT quitRequested();
     return QApplication::event(event);
 }

@@ -2,10 +2,10 @@
 
 #include <QApplication>
 
-// The application object of the program. Every event passes its guard: an error that escapes an
-// event handler (a menu command, a button, a shortcut) is shown once and the program goes on.
-// It also tells apart the request to end that comes from outside (the end of the desktop
-// session) from the program's own.
+// The application object of the program. Each entry point stops its own errors (ErrorGuard);
+// one that escapes an event handler all the same is logged and shown here, as a last resort.
+// It also tells when a request to end reaches the application (the end of the desktop session,
+// or the program's own Exit).
 class GuardedApplication : public QApplication
 {
     Q_OBJECT
@@ -15,8 +15,9 @@ public:
     bool notify(QObject* receiver, QEvent* event) override;
 
 Q_SIGNALS:
-    // The session manager ends the program (its quit request, not the program's own Exit).
-    void quitRequestedFromOutside();
+    // A request to end reached the application: the session manager's, or the program's own Exit
+    // (which has said so before it asks).
+    void quitRequested();
 
 protected:
     bool event(QEvent* event) override;

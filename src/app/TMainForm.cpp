@@ -5,6 +5,7 @@
 #include "app/MainArea.h"
 #include "app/MainMenus.h"
 #include "app/TSplashForm.h"
+#include "app/TavrilonApplication.h"
 #include "app/TrayWatch.h"
 #include "browser/BrowserCommands.h"
 #include "browser/EngineFigures.h"
@@ -62,14 +63,9 @@
 #include <QWindow>
 #include <memory>
 
-namespace
+TMainForm::TMainForm(TavrilonApplication& application, TDM& dm, TSplashForm* splash)
+    : QMainWindow(nullptr), m_application(application), m_dm(dm), m_splash(splash)
 {
-bool g_terminating = false;
-} // namespace
-
-TMainForm::TMainForm(TSplashForm* splash) : QMainWindow(nullptr), m_splash(splash)
-{
-    g_terminating = false;
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("Tavrilon 2000"));
     setWindowIcon(AppIcons::programIcon());
@@ -119,13 +115,8 @@ TMainForm::TMainForm(TSplashForm* splash) : QMainWindow(nullptr), m_splash(splas
     connect(m_desktopShortcut, &DesktopShortcut::unavailable, this,
             [this] { ErrorGuard::run(this, [this] { explainMissingHotKey(); }); });
     connect(m_pool, &SlotPool::statusTextChange, m_status, &StatusDisplay::W1StatusTextChange);
-    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
-        try {
-            WindowPlacementKeeper::save(*this);
-        } catch (const AppError& e) {
-            MessageBoxes::showError(this, e.message());
-        }
-    });
+    connect(qApp, &QCoreApplication::aboutToQuit, this,
+            [this] { ErrorGuard::run(this, [&] { WindowPlacementKeeper::save(*this); }); });
 }
 
 TMainForm::~TMainForm()
@@ -134,9 +125,9 @@ TMainForm::~TMainForm()
     m_hotKeys->unregisterAll();
 }
 
-bool TMainForm::terminating()
+bool TMainForm::terminating() const
 {
-    return g_terminating;
+    return m_application.terminating();
 }
 
 void TMainForm::connectActions()
@@ -160,7 +151,7 @@ void TMainForm::connectActions()
         {MainAction::ViewAddressBar, &TMainForm::ViewAddressBarExecute},
     };
     for (const auto& [id, handler] : handlers)
-        connect(action(id), &QAction::triggered, this, handler);
+        connect(action(id), &QAction::triggered, this, ErrorGuard::slot(this, handler));
     QAction* organize = action(MainAction::CustomizeSitesSets1);
     connect(organize, &QAction::triggered, this,
             [this, organize] { CustomizeSitesSets1Execute(organize); });
@@ -195,10 +186,10 @@ void TMainForm::buildSearch()
                                       {action(MainAction::NewSearch),
                                        action(MainAction::CustomizeSearch),
                                        action(MainAction::CheckUpdate)},
-                                      *this, this);
+                                      *this, m_dm, this);
     m_searchRun = std::make_unique<SearchRun>(
         SearchRun::Parts{*m_accounting, *this, *m_pool, *m_commands, *m_hits, *m_edit1, this,
-                         [this] { return m_currentProfile; }});
+                         [this] { return m_currentProfile; }, m_dm});
     SearchEntryPoints::Host host;
     host.searchTheWeb = [this] { SearchTheWebExecute(); };
     host.barProfileText = [this] { return m_combo->currentText(); };
@@ -213,7 +204,7 @@ void TMainForm::buildSearch()
     m_entryPoints = new SearchEntryPoints(m_edit1, m_menus->BitBtn1(), m_menus->SearchPopup(),
                                           action(MainAction::SearchTheWeb), this, std::move(host));
     connect(action(MainAction::NewSearch), &QAction::triggered, m_entryPoints,
-            &SearchEntryPoints::NewSearchExecute);
+            [this] { ErrorGuard::run(this, [this] { m_entryPoints->NewSearchExecute(); }); });
 }
 
 void TMainForm::buildWebSets()
@@ -240,7 +231,7 @@ bool TMainForm::registerHotKeys()
 
 void TMainForm::FormCreate()
 {
-    try {
+    ErrorGuard::run(this, [&] {
         WindowPlacementKeeper::restore(*this);
         m_helpFile = HelpFile::path();
         if (m_splash) {
@@ -268,9 +259,7 @@ void TMainForm::FormCreate()
         m_focusFieldWhenActive = true;
         focusSearchField();
         sendLaunchPing();
-    } catch (const AppError& e) {
-        MessageBoxes::showError(this, e.message());
-    }
+    });
 }
 
 void TMainForm::InitialSetup()
@@ -295,7 +284,7 @@ void TMainForm::ImportEnginesExecute()
 {
     int result = QDialog::Rejected;
     {
-        TImportForm dialog(*DM, QDir::homePath(), m_currentProfile, this);
+        TImportForm dialog(m_dm, QDir::homePath(), m_currentProfile, this);
         result = dialog.exec();
     }
     if (result == QDialog::Accepted)
@@ -336,8 +325,8 @@ void TMainForm::addSiteEngine(const QUrl& url, const QByteArray& text, const QSt
     form.Edit3()->setText(parts.after);
     form.setQueryInForm(post);
     QStringList profiles;
-    for (int r = 0; r < DM->SearchEnginesT.RecordCount(); ++r)
-        profiles << DM->SearchEnginesT.AsString(r, EngineField::Profile);
+    for (int r = 0; r < m_dm.SearchEnginesT.RecordCount(); ++r)
+        profiles << m_dm.SearchEnginesT.AsString(r, EngineField::Profile);
     profiles.removeDuplicates();
     form.showPlacement(profiles, m_currentProfile, QStringLiteral("Added Engines"));
     if (form.exec() != QDialog::Accepted)
@@ -348,7 +337,7 @@ void TMainForm::addSiteEngine(const QUrl& url, const QByteArray& text, const QSt
                              : UrlTemplate::make(form.Edit2()->text(), form.Edit3()->text());
     const QString profile = form.ProfileBox()->currentText();
     const QString category = form.CategoryEdit()->text();
-    const EngineImportPlan::Plan done = EngineImportPlan::apply(*DM, profile, category, {added});
+    const EngineImportPlan::Plan done = EngineImportPlan::apply(m_dm, profile, category, {added});
     loadEngineTree();
     if (!done.doubles.isEmpty())
         MessageBoxes::showInformation(
@@ -359,16 +348,12 @@ void TMainForm::addSiteEngine(const QUrl& url, const QByteArray& text, const QSt
 void TMainForm::CustomizeSearchExecute()
 {
     {
-        TEngOrganizeForm organizer(*DM, this);
+        TEngOrganizeForm organizer(m_dm, this);
         organizer.setStatusMemo([this](const QString& line) { addStatusMemoLine(line); });
         organizer.exec();
     }
     // However the organizer closed, the tree shows what engines.dat holds now.
-    try {
-        loadEngineTree();
-    } catch (const AppError& e) {
-        MessageBoxes::showError(this, e.message());
-    }
+    ErrorGuard::run(this, [&] { loadEngineTree(); });
 }
 
 void TMainForm::ApplyStartupSettings()
@@ -432,7 +417,7 @@ void TMainForm::trayLost()
 {
     action(MainAction::Hide)->setEnabled(false);
     // A window hidden in a tray that went away would have no way back.
-    if (!isVisible() && !g_terminating)
+    if (!isVisible() && !terminating())
         ShowExecute();
 }
 
@@ -494,7 +479,7 @@ void TMainForm::showFirstStartMessage(const QString& title, const QString& text)
 
 void TMainForm::HideExecute()
 {
-    if (g_terminating)
+    if (terminating())
         return;
     if (!trayAvailable()) {
         // Hiding without a tray would leave no way back.
@@ -553,13 +538,11 @@ void TMainForm::searchFor(const QString& text)
 
 void TMainForm::OptionsExecute()
 {
-    try {
+    ErrorGuard::run(this, [&] {
         // The web sets known since the program started.
         TOptionsForm form(this, SetsForMenu());
         form.exec();
-    } catch (const AppError& e) {
-        MessageBoxes::showError(this, e.message());
-    }
+    });
 }
 
 void TMainForm::Help2Click()
@@ -604,11 +587,7 @@ void TMainForm::openWebSet(const QString& name)
 
 void TMainForm::CustomizeSitesSets1Execute(QObject* sender)
 {
-    try {
-        m_webSets->CustomizeSitesSets1Execute(sender);
-    } catch (const std::exception& e) {
-        MessageBoxes::showError(this, QString::fromUtf8(e.what()));
-    }
+    ErrorGuard::run(this, [&] { m_webSets->CustomizeSitesSets1Execute(sender); });
 }
 
 void TMainForm::LaunchWebSet(const QString& name)
@@ -623,26 +602,27 @@ QStringList TMainForm::SetsForMenu() const
 
 void TMainForm::ExitExecute()
 {
-    try {
+    const bool ended = ErrorGuard::attempt([&] {
         m_commands->StopAll()->trigger();
         m_commands->CloseAll()->trigger();
-        g_terminating = true;
+        m_application.setTerminating(true);
         QCoreApplication::quit();
-    } catch (const std::exception&) {
-        g_terminating = false;
+    });
+    if (!ended) {
+        m_application.setTerminating(false);
         MessageBoxes::showError(this, QStringLiteral("Failed to terminate application."));
     }
 }
 
 void TMainForm::terminate()
 {
-    g_terminating = true;
+    m_application.setTerminating(true);
     QCoreApplication::quit();
 }
 
 void TMainForm::closeEvent(QCloseEvent* event)
 {
-    if (g_terminating) {
+    if (terminating()) {
         event->accept();
         return;
     }
@@ -651,7 +631,7 @@ void TMainForm::closeEvent(QCloseEvent* event)
         // Nothing to hide in: closing the window ends the program, as it does in any program
         // without a tray.
         ExitExecute();
-        if (g_terminating)
+        if (terminating())
             event->accept();
         return;
     }
@@ -668,7 +648,7 @@ void TMainForm::changeEvent(QEvent* event)
         QTimer::singleShot(0, this, &TMainForm::focusSearchField);
     }
     if (event->type() == QEvent::WindowStateChange && isMinimized() && m_minimizeToTray &&
-        !g_terminating && trayAvailable())
+        !terminating() && trayAvailable())
         QTimer::singleShot(0, this, &TMainForm::HideExecute);
 }
 

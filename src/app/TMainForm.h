@@ -31,7 +31,9 @@ class SearchRun;
 class SlotPool;
 class QPushButton;
 class StatusDisplay;
+class TDM;
 class TSplashForm;
+class TavrilonApplication;
 class WebSetCommands;
 class TrayWatch;
 class WebBrowser;
@@ -42,7 +44,7 @@ class TMainForm : public QMainWindow, public RunStatusView, public CurrentProfil
 {
     Q_OBJECT
 public:
-    explicit TMainForm(TSplashForm* splash = nullptr);
+    TMainForm(TavrilonApplication& application, TDM& dm, TSplashForm* splash = nullptr);
     ~TMainForm() override;
 
     // The creation steps; an error shows its message and skips the remaining steps.
@@ -97,7 +99,7 @@ public:
     void AboutExecute();
     void aa1Click();
     // True from the moment the program has been asked to end.
-    static bool terminating();
+    bool terminating() const;
     // Ends the program without Exit's steps, for an end that must not fail.
     void terminate();
 
@@ -169,6 +171,8 @@ private:
     void buildSearch();
     void buildWebSets();
 
+    TavrilonApplication& m_application;
+    TDM& m_dm;
     TSplashForm* m_splash;
     std::unique_ptr<RunAccounting> m_accounting;
     SlotPool* m_pool = nullptr;

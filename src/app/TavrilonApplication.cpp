@@ -34,8 +34,11 @@ bool TavrilonApplication::start()
     QObject::connect(qApp, &QGuiApplication::commitDataRequest, m_signals.get(),
                      [this](QSessionManager& manager) { commitData(manager); });
     if (auto* guarded = qobject_cast<GuardedApplication*>(qApp))
-        QObject::connect(guarded, &GuardedApplication::quitRequestedFromOutside, m_signals.get(),
-                         [this] { endFromOutside(); });
+        QObject::connect(guarded, &GuardedApplication::quitRequested, m_signals.get(), [this] {
+            // The program's own Exit sends it as well, after it has begun to end.
+            if (!m_terminating)
+                endFromOutside();
+        });
     // The session manager must not start the program again at the next log-in: starting with
     // the session is the autostart entry's job, and both would start it twice. Connected first,
     // as the manager may ask as soon as events are processed.
@@ -47,43 +50,48 @@ bool TavrilonApplication::start()
             Qt::DirectConnection);
     m_started = false;
     m_endRequested = false;
+    m_terminating = false;
     MessageBoxes::setUnattended(false);
 
     QApplication::setQuitOnLastWindowClosed(false);
-    try {
-        m_splash = std::make_unique<TSplashForm>();
-        m_splash->show();
-        m_splash->repaint();
-        QApplication::processEvents();
-
-        ErrorGuard::run(m_splash.get(), [] { ProgramFolder::prepare(); });
-        DM = new TDM;
-        ErrorGuard::run(m_splash.get(), [] { DM->DMCreate(); });
-        if (m_endRequested)
-            return false;
-
-        m_mainForm = std::make_unique<TMainForm>(m_splash.get());
-        m_mainForm->FormCreate();
-        if (m_endRequested)
-            return false;
-
-        // Without a notification area there is nothing to live in: the window shows.
-        const bool inTray = SettingIsYes(Setting::HideInTray) && m_mainForm->trayAvailable();
-        if (!inTray)
-            m_mainForm->show();
-        else if (FirstStartMessage::due(inTray)) {
-            m_mainForm->showFirstStartMessage(FirstStartMessage::Title, FirstStartMessage::Text);
-            ErrorGuard::run(m_mainForm.get(), [] { FirstStartMessage::markShown(); });
-        }
-        // Once the window is up, the slots get ready for the first search while the user looks.
-        QTimer::singleShot(300, m_mainForm->PageControl1(), &SlotPool::prepareSlots);
-    } catch (...) {
-        // An error that escapes the start-up sequence ends the program after its one message.
-        ErrorGuard::showCurrent(m_splash.get());
+    // An error that escapes the start-up sequence ends the program after its one message.
+    QString error;
+    if (!ErrorGuard::attempt([this] { startWindows(); }, &error)) {
+        MessageBoxes::showError(m_splash.get(), error);
         return false;
     }
     m_started = !m_endRequested;
     return m_started;
+}
+
+void TavrilonApplication::startWindows()
+{
+    m_splash = std::make_unique<TSplashForm>();
+    m_splash->show();
+    m_splash->repaint();
+    QApplication::processEvents();
+
+    ErrorGuard::run(m_splash.get(), [] { ProgramFolder::prepare(); });
+    m_dataModule = std::make_unique<TDM>();
+    ErrorGuard::run(m_splash.get(), [this] { m_dataModule->DMCreate(); });
+    if (m_endRequested)
+        return;
+
+    m_mainForm = std::make_unique<TMainForm>(*this, *m_dataModule, m_splash.get());
+    m_mainForm->FormCreate();
+    if (m_endRequested)
+        return;
+
+    // Without a notification area there is nothing to live in: the window shows.
+    const bool inTray = SettingIsYes(Setting::HideInTray) && m_mainForm->trayAvailable();
+    if (!inTray)
+        m_mainForm->show();
+    else if (FirstStartMessage::due(inTray)) {
+        m_mainForm->showFirstStartMessage(FirstStartMessage::Title, FirstStartMessage::Text);
+        ErrorGuard::run(m_mainForm.get(), [] { FirstStartMessage::markShown(); });
+    }
+    // Once the window is up, the slots get ready for the first search while the user looks.
+    QTimer::singleShot(300, m_mainForm->PageControl1(), &SlotPool::prepareSlots);
 }
 
 void TavrilonApplication::endFromOutside()
@@ -94,18 +102,18 @@ void TavrilonApplication::endFromOutside()
     if (!m_started || !m_mainForm)
         return; // start-up sees the request and goes no further
     m_mainForm->ExitExecute();
-    if (!TMainForm::terminating())
+    if (!m_terminating)
         m_mainForm->terminate(); // Exit failed: this end must not
 }
 
 void TavrilonApplication::commitData(QSessionManager&)
 {
-    if (!DM)
+    if (!m_dataModule)
         return;
     // A box could hold up the logout: a failed save is told on stderr; Exit tries again.
     const bool wasUnattended = MessageBoxes::unattended();
     MessageBoxes::setUnattended(true);
-    ErrorGuard::run(nullptr, [] { DM->SaveTables(); });
+    ErrorGuard::run(nullptr, [this] { m_dataModule->SaveTables(); });
     MessageBoxes::setUnattended(wasUnattended);
 }
 
@@ -113,10 +121,9 @@ void TavrilonApplication::shutdown()
 {
     m_mainForm.reset();
     m_splash.reset();
-    if (DM) {
-        ErrorGuard::run(nullptr, [] { DM->DMDestroy(); });
-        delete DM;
-        DM = nullptr;
+    if (m_dataModule) {
+        ErrorGuard::run(nullptr, [this] { m_dataModule->DMDestroy(); });
+        m_dataModule.reset();
     }
     m_started = false;
     // Signals are caught until the tables are written.

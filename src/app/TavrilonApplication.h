@@ -3,6 +3,7 @@
 #include <memory>
 
 class QSessionManager;
+class TDM;
 class TMainForm;
 class TSplashForm;
 class UnixSignals;
@@ -30,13 +31,24 @@ public:
     // tables are written and the program goes on. It is not to be restarted by the session.
     void commitData(QSessionManager& manager);
 
+    // True from the moment the program has been asked to end (Exit, a signal, the session's end).
+    bool terminating() const { return m_terminating; }
+    void setTerminating(bool terminating) { m_terminating = terminating; }
+
     TMainForm* mainForm() const { return m_mainForm.get(); }
     TSplashForm* splash() const { return m_splash.get(); }
 
 private:
+    // The part of start-up that may fail: the data module, the main window and where it lives.
+    void startWindows();
+
     std::unique_ptr<UnixSignals> m_signals;
     std::unique_ptr<TSplashForm> m_splash;
+    // The data module: the engine catalogue, its properties and the web sets table, which the
+    // windows are given.
+    std::unique_ptr<TDM> m_dataModule;
     std::unique_ptr<TMainForm> m_mainForm;
     bool m_started = false;
     bool m_endRequested = false;
+    bool m_terminating = false;
 };

@@ -3,7 +3,7 @@
 #include "browser/EngineFigures.h"
 #include "browser/PageFailure.h"
 #include "browser/RunStatusView.h"
-#include "platform/AppError.h"
+#include "platform/ErrorGuard.h"
 #include "settings/OptionsSettings.h"
 #include "settings/SettingsStore.h"
 
@@ -262,18 +262,16 @@ void RunAccounting::recordFigures()
         else if (page.result == RunDetails::Result::Failed)
             outcomes.append({page.engine, {false, -1}});
     }
-    try {
-        EngineFigures::recordSearch(m_figuresPath, outcomes);
-    } catch (const AppError& error) {
-        // The figures are a convenience: the run completes all the same.
-        m_view.addStatusMemoLine(error.message());
-    }
+    // The figures are a convenience: the run completes all the same.
+    QString error;
+    if (!ErrorGuard::attempt([&] { EngineFigures::recordSearch(m_figuresPath, outcomes); }, &error))
+        m_view.addStatusMemoLine(error);
 }
 
 void RunAccounting::playCompletionSound()
 {
-    // A missing sound device or file must never spoil the end of a run.
-    try {
+    // A missing sound device or file must never spoil the end of a run: its errors are dropped.
+    ErrorGuard::attempt([this] {
         if (!SettingIsYes(Setting::EnableSounds))
             return;
         QString path;
@@ -283,8 +281,7 @@ void RunAccounting::playCompletionSound()
             path = ReadSetting(Setting::SearchCompWave);
         if (!path.isEmpty())
             m_view.playSound(path);
-    } catch (...) {
-    }
+    });
 }
 
 void RunAccounting::StopAll()

@@ -125,7 +125,7 @@ void SlotPool::OpenFormInSlot(const QString& address, const QByteArray& form,
 
 void SlotPool::openSlot(const QString& address, const QByteArray* form, const QString& caption)
 {
-    try {
+    const bool opened = ErrorGuard::attempt([&] {
         if (isHidden())
             show();
         const int slot = m_accounting.CurrentSlot();
@@ -146,9 +146,9 @@ void SlotPool::openSlot(const QString& address, const QByteArray* form, const QS
         else
             navigateSlot(slot, address);
         startTimeout(slot);
-    } catch (...) {
+    });
+    if (!opened)
         m_reportError(QStringLiteral("Cannot open search engine."));
-    }
 }
 
 void SlotPool::startTimeout(int slot)
@@ -294,13 +294,13 @@ QRect SlotPool::slotTabRect(int slot) const
 
 void SlotPool::CloseAll()
 {
-    try {
+    // Closing goes as far as it can; what it could not close stays open for another try.
+    ErrorGuard::attempt([this] {
         for (const int slot : visibleSlots())
             rememberClosed(slot);
         hide();
         hideAllTabs();
-    } catch (...) {
-    }
+    });
 }
 
 void SlotPool::stopAllBrowsers()

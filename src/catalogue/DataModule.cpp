@@ -2,15 +2,13 @@
 
 #include "catalogue/TableBinaryFormat.h"
 #include "catalogue/TableTextFormat.h"
-#include "platform/AppError.h"
+#include "platform/ErrorGuard.h"
 #include "platform/FileIO.h"
 #include "platform/ProgramFolder.h"
 
 #include <QFileInfo>
 
 #include <exception>
-
-TDM* DM = nullptr;
 
 const QString TDM::EnginesReloadedText =
     QStringLiteral("engines.dat was changed by another program and has been reloaded.");
@@ -136,18 +134,22 @@ void TDM::loadEngineProperties()
     m_propertiesStamp = FileStamp();
     if (!QFileInfo::exists(path))
         return;
-    try {
-        const QByteArray data = FileIO::readAll(path);
-        m_propertiesStamp = FileStamp::ofContents(data);
-        EngineProps.read(data);
-    } catch (const AppError& e) {
+    QString error;
+    const bool read = ErrorGuard::attempt(
+        [&] {
+            const QByteArray data = FileIO::readAll(path);
+            m_propertiesStamp = FileStamp::ofContents(data);
+            EngineProps.read(data);
+        },
+        &error);
+    if (!read) {
         EngineProps.clear();
         if (m_propertiesWarning.isEmpty() && !m_propertiesWarned)
             m_propertiesWarning =
                 QStringLiteral("The engine properties in %1 cannot be read: %2. Every engine is "
                                "kept; methods, form fields, input encodings, keywords and icons "
                                "are empty until they are set again.")
-                    .arg(path, e.message());
+                    .arg(path, error);
     }
 }
 

@@ -92,6 +92,3 @@ namespace SetField
 {
 enum { Set = 0, Site, URL, Private, Enabled };
 }
-
-// The data module of the running program (null before start-up creates it).
-extern TDM* DM;

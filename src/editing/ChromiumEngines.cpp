@@ -1,6 +1,7 @@
 #include "editing/ChromiumEngines.h"
 
 #include "platform/AppError.h"
+#include "platform/ErrorGuard.h"
 
 #include <QFile>
 #include <QSqlDatabase>
@@ -110,17 +111,21 @@ EngineImportResult ChromiumEngines::read(const QString& path)
 
     EngineImportResult result;
     for (const Row& row : readRows(copy, path)) {
-        try {
-            ImportRules::Fill fill;
-            fill.inputEncoding = ImportRules::inputEncoding(row.encodings);
-            fill.baseAddress = baseAddress(row.otherAddresses);
-            const QList<FormParameter> form = postParameters(row.postParams);
-            result.engines << ImportRules::makeEngine(
-                row.name, row.url, form.isEmpty() ? QStringLiteral("GET") : QStringLiteral("POST"),
-                form, fill, row.keyword, row.icon);
-        } catch (const AppError& e) {
-            ImportRules::leaveOut(result, row.name, e.message());
-        }
+        QString error;
+        const bool made = ErrorGuard::attempt(
+            [&] {
+                ImportRules::Fill fill;
+                fill.inputEncoding = ImportRules::inputEncoding(row.encodings);
+                fill.baseAddress = baseAddress(row.otherAddresses);
+                const QList<FormParameter> form = postParameters(row.postParams);
+                result.engines << ImportRules::makeEngine(row.name, row.url,
+                                                          form.isEmpty() ? QStringLiteral("GET")
+                                                                         : QStringLiteral("POST"),
+                                                          form, fill, row.keyword, row.icon);
+            },
+            &error);
+        if (!made)
+            ImportRules::leaveOut(result, row.name, error);
     }
     return result;
 }

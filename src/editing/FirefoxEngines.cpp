@@ -2,6 +2,7 @@
 
 #include "editing/MozLz4.h"
 #include "platform/AppError.h"
+#include "platform/ErrorGuard.h"
 #include "platform/FileIO.h"
 
 #include <QFileInfo>
@@ -87,22 +88,26 @@ EngineImportResult FirefoxEngines::parseJson(const QByteArray& json, const QStri
                                                  "not its address"));
             continue;
         }
-        try {
-            QList<FormParameter> parameters;
-            for (const QJsonValue& p : url.value(u"params").toArray())
-                parameters << FormParameter{
-                    p.toObject().value(u"name").toString(),
-                    withSearchTerms(p.toObject().value(u"value").toString(), true)};
-            ImportRules::Fill fill;
-            fill.inputEncoding = ImportRules::inputEncoding(
-                engine.value(u"queryCharset").toString(engine.value(u"_queryCharset").toString()));
-            result.engines << ImportRules::makeEngine(
-                name, withSearchTerms(url.value(u"template").toString(), false),
-                url.value(u"method").toString(QStringLiteral("GET")), parameters, fill,
-                keywordOf(engine), iconOf(engine));
-        } catch (const AppError& e) {
-            ImportRules::leaveOut(result, name, e.message());
-        }
+        QString error;
+        const bool made = ErrorGuard::attempt(
+            [&] {
+                QList<FormParameter> parameters;
+                for (const QJsonValue& p : url.value(u"params").toArray())
+                    parameters << FormParameter{
+                        p.toObject().value(u"name").toString(),
+                        withSearchTerms(p.toObject().value(u"value").toString(), true)};
+                ImportRules::Fill fill;
+                fill.inputEncoding = ImportRules::inputEncoding(
+                    engine.value(u"queryCharset")
+                        .toString(engine.value(u"_queryCharset").toString()));
+                result.engines << ImportRules::makeEngine(
+                    name, withSearchTerms(url.value(u"template").toString(), false),
+                    url.value(u"method").toString(QStringLiteral("GET")), parameters, fill,
+                    keywordOf(engine), iconOf(engine));
+            },
+            &error);
+        if (!made)
+            ImportRules::leaveOut(result, name, error);
     }
     return result;
 }

@@ -2,6 +2,7 @@
 
 #include "editing/UrlTemplate.h"
 #include "platform/AppError.h"
+#include "platform/ErrorGuard.h"
 #include "platform/FileIO.h"
 
 #include <QFileInfo>
@@ -98,14 +99,19 @@ ImportedEngine OpenSearchDescription::parse(const QByteArray& bytes, const QStri
     if (page == d.urls.cend())
         throw AppError(
             QStringLiteral("%1: has no Url of type \"text/html\" with a template").arg(source));
-    try {
-        ImportRules::Fill fill;
-        fill.inputEncoding = ImportRules::inputEncoding(d.inputEncoding);
-        return ImportRules::makeEngine(d.shortName, page->address, page->method, page->parameters,
-                                       fill, d.keyword, d.image);
-    } catch (const AppError& e) {
-        throw AppError(source + QStringLiteral(": ") + e.message());
-    }
+    ImportedEngine engine;
+    QString error;
+    const bool made = ErrorGuard::attempt(
+        [&] {
+            ImportRules::Fill fill;
+            fill.inputEncoding = ImportRules::inputEncoding(d.inputEncoding);
+            engine = ImportRules::makeEngine(d.shortName, page->address, page->method,
+                                             page->parameters, fill, d.keyword, d.image);
+        },
+        &error);
+    if (!made)
+        throw AppError(source + QStringLiteral(": ") + error);
+    return engine;
 }
 
 QByteArray OpenSearchDescription::write(const ImportedEngine& engine)

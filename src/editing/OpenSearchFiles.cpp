@@ -3,6 +3,7 @@
 #include "catalogue/DataModule.h"
 #include "editing/OpenSearchDescription.h"
 #include "platform/AppError.h"
+#include "platform/ErrorGuard.h"
 #include "platform/FileIO.h"
 
 #include <QDir>
@@ -74,11 +75,10 @@ EngineImportResult OpenSearchFiles::readFolder(const QString& folder)
     EngineImportResult result;
     QStringList names = dir.entryList({QStringLiteral("*.xml")}, QDir::Files, QDir::Name);
     for (const QString& name : names) {
-        try {
-            result.engines << OpenSearchDescription::read(dir.filePath(name));
-        } catch (const AppError& e) {
-            result.leftOut << e.message();
-        }
+        QString error;
+        if (!ErrorGuard::attempt(
+                [&] { result.engines << OpenSearchDescription::read(dir.filePath(name)); }, &error))
+            result.leftOut << error;
     }
     return result;
 }

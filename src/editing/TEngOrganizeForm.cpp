@@ -7,7 +7,6 @@
 #include "editing/EntryTextValidator.h"
 #include "editing/OpenSearchFiles.h"
 #include "editing/TEnginesForm.h"
-#include "platform/AppError.h"
 #include "platform/ErrorGuard.h"
 #include "platform/MessageBoxes.h"
 
@@ -20,6 +19,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QSet>
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
@@ -208,15 +208,12 @@ QTreeWidgetItem* TEngOrganizeForm::newNode(const QString& text, bool category, b
 
 void TEngOrganizeForm::FormCreate()
 {
-    m_building = true;
-    m_sites->clear();
-    m_tempList->clear();
-    try {
-        showNodes(m_organizer.loadCatalogue());
-    } catch (const AppError& e) {
-        MessageBoxes::showError(this, e.message());
+    {
+        const QScopedValueRollback building(m_building, true);
+        m_sites->clear();
+        m_tempList->clear();
+        ErrorGuard::run(this, [this] { showNodes(m_organizer.loadCatalogue()); });
     }
-    m_building = false;
     syncApply();
 }
 
@@ -225,8 +222,7 @@ void TEngOrganizeForm::showNodes(const QList<EngineOrganizer::ProfileNode>& prof
 {
     // The loader's own marks only show the catalogue: they are not the user's changes, so they
     // do not run the check-mark rule.
-    const bool building = m_building;
-    m_building = true;
+    const QScopedValueRollback building(m_building, true);
     m_sites->clear();
     QList<QTreeWidgetItem*> nodes;
     QTreeWidgetItem* current = nullptr;
@@ -247,7 +243,6 @@ void TEngOrganizeForm::showNodes(const QList<EngineOrganizer::ProfileNode>& prof
         m_sites->setCurrentItem(current);
         m_sites->scrollToItem(current);
     }
-    m_building = building;
 }
 
 void TEngOrganizeForm::outsideChangeTaken()
@@ -270,8 +265,7 @@ QTreeWidgetItem* TEngOrganizeForm::selectedNode() const
 void TEngOrganizeForm::placeNode(QTreeWidgetItem* parent, QTreeWidgetItem* node)
 {
     const bool wasCurrent = m_sites->currentItem() == node;
-    const bool building = m_building;
-    m_building = true;
+    const QScopedValueRollback building(m_building, true);
     QTreeWidgetItem* root = parent ? parent : m_sites->invisibleRootItem();
     const int at = root->indexOfChild(node);
     if (at >= 0)
@@ -283,7 +277,6 @@ void TEngOrganizeForm::placeNode(QTreeWidgetItem* parent, QTreeWidgetItem* node)
     root->insertChild(place, node);
     if (wasCurrent)
         m_sites->setCurrentItem(node);
-    m_building = building;
 }
 
 void TEngOrganizeForm::nodeChanged(QTreeWidgetItem* node)
@@ -336,11 +329,9 @@ void TEngOrganizeForm::SitesEdited(QTreeWidgetItem* node, const QString& oldText
     const bool renamed = isCategory(node) ? m_organizer.renameCategory(oldText, newText)
                                           : m_organizer.renameProfile(oldText, newText);
     {
-        const bool building = m_building;
-        m_building = true;
+        const QScopedValueRollback building(m_building, true);
         node->setText(0, newText);
         node->setData(0, OldTextRole, newText);
-        m_building = building;
     }
     if (!renamed)
         return;
@@ -393,9 +384,10 @@ void TEngOrganizeForm::exportClick()
 void TEngOrganizeForm::AddCatClick()
 {
     QTreeWidgetItem* node = newNode(QStringLiteral("New Profile"), false, false);
-    m_building = true;
-    m_sites->addTopLevelItem(node);
-    m_building = false;
+    {
+        const QScopedValueRollback building(m_building, true);
+        m_sites->addTopLevelItem(node);
+    }
     placeNode(nullptr, node);
     m_sites->setCurrentItem(node);
     m_sites->editItem(node);
@@ -415,9 +407,10 @@ void TEngOrganizeForm::AddSubcatClick()
     const QString name = EntryText::cleaned(picker->Edit1()->text());
     const QList<EngineWorkList::Row> picks = picker->picker().checkedRows();
     QTreeWidgetItem* category = newNode(name, true, true);
-    m_building = true;
-    profileNode->addChild(category);
-    m_building = false;
+    {
+        const QScopedValueRollback building(m_building, true);
+        profileNode->addChild(category);
+    }
     placeNode(profileNode, category);
     m_organizer.addCategory(profileNode->text(0), name, picks);
     fillTempList(picks);
@@ -481,12 +474,16 @@ void TEngOrganizeForm::FlatButton6Click()
 
 void TEngOrganizeForm::BitBtn3Click()
 {
-    try {
-        if (m_organizer.okClicked())
-            outsideChangeTaken();
-    } catch (const AppError& e) {
+    QString error;
+    const bool written = ErrorGuard::attempt(
+        [this] {
+            if (m_organizer.okClicked())
+                outsideChangeTaken();
+        },
+        &error);
+    if (!written) {
         syncApply();
-        MessageBoxes::showError(this, e.message());
+        MessageBoxes::showError(this, error);
         return;
     }
     accept();

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <memory>
@@ -113,33 +114,34 @@ TEnginesForm::TEnginesForm(QWidget* owner, std::function<void()> applyB,
 
 void TEnginesForm::fillList(int selected)
 {
-    m_filling = true;
-    m_list->setUpdatesEnabled(false);
-    m_list->clear();
-    QList<QTreeWidgetItem*> items;
-    const QList<EngineWorkList::Row>& rows = m_picker.List();
-    items.reserve(rows.size());
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        const EngineWorkList::Row& row = rows.at(i);
-        auto* item = new QTreeWidgetItem(QStringList{row.name, row.url, row.status});
-        item->setData(NameColumn, Qt::UserRole, int(i));
-        // The address column is hidden; engines of one name are told apart by pointing at them.
-        item->setToolTip(NameColumn, row.url);
-        Qt::ItemFlags flags = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
-        if (m_picker.checkable()) {
-            flags |= Qt::ItemIsUserCheckable;
-            item->setCheckState(NameColumn, row.checked ? Qt::Checked : Qt::Unchecked);
+    {
+        const QScopedValueRollback filling(m_filling, true);
+        m_list->setUpdatesEnabled(false);
+        m_list->clear();
+        QList<QTreeWidgetItem*> items;
+        const QList<EngineWorkList::Row>& rows = m_picker.List();
+        items.reserve(rows.size());
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            const EngineWorkList::Row& row = rows.at(i);
+            auto* item = new QTreeWidgetItem(QStringList{row.name, row.url, row.status});
+            item->setData(NameColumn, Qt::UserRole, int(i));
+            // The address column is hidden; engines of one name are told apart by pointing at them.
+            item->setToolTip(NameColumn, row.url);
+            Qt::ItemFlags flags = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
+            if (m_picker.checkable()) {
+                flags |= Qt::ItemIsUserCheckable;
+                item->setCheckState(NameColumn, row.checked ? Qt::Checked : Qt::Unchecked);
+            }
+            item->setFlags(flags);
+            items.append(item);
         }
-        item->setFlags(flags);
-        items.append(item);
+        m_list->addTopLevelItems(items);
+        if (selected >= 0 && selected < items.size()) {
+            m_list->setCurrentItem(items.at(selected));
+            m_list->scrollToItem(items.at(selected));
+        }
+        m_list->setUpdatesEnabled(true);
     }
-    m_list->addTopLevelItems(items);
-    if (selected >= 0 && selected < items.size()) {
-        m_list->setCurrentItem(items.at(selected));
-        m_list->scrollToItem(items.at(selected));
-    }
-    m_list->setUpdatesEnabled(true);
-    m_filling = false;
     ListChange();
 }
 

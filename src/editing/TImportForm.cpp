@@ -6,7 +6,6 @@
 #include "editing/EngineImportPlan.h"
 #include "editing/EntryTextValidator.h"
 #include "editing/OpenSearchFiles.h"
-#include "platform/AppError.h"
 #include "platform/ErrorGuard.h"
 #include "platform/MessageBoxes.h"
 
@@ -152,11 +151,10 @@ void TImportForm::showFolder(const QString& folder)
     m_leftOut->clear();
     m_category->setText(QDir(folder).dirName());
     EngineImportResult result;
-    try {
-        result = OpenSearchFiles::readFolder(folder);
-    } catch (const AppError& e) {
-        m_leftOut->setText(e.message());
-        MessageBoxes::showError(this, e.message());
+    QString error;
+    if (!ErrorGuard::attempt([&] { result = OpenSearchFiles::readFolder(folder); }, &error)) {
+        m_leftOut->setText(error);
+        MessageBoxes::showError(this, error);
         return;
     }
     showResult(result, folder);
@@ -169,11 +167,10 @@ void TImportForm::showFile(const QString& path, const QString& browser)
     m_leftOut->clear();
     m_category->setText(browser);
     EngineImportResult result;
-    try {
-        result = EngineImport::readFile(path);
-    } catch (const AppError& e) {
-        m_leftOut->setText(e.message());
-        MessageBoxes::showError(this, e.message());
+    QString error;
+    if (!ErrorGuard::attempt([&] { result = EngineImport::readFile(path); }, &error)) {
+        m_leftOut->setText(error);
+        MessageBoxes::showError(this, error);
         return;
     }
     showResult(result, path);

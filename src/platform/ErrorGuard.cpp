@@ -1,34 +1,34 @@
 #include "platform/ErrorGuard.h"
 
 #include "platform/AppError.h"
-#include "platform/MessageBoxes.h"
 
 #include <exception>
 
 namespace ErrorGuard
 {
 
-bool run(QWidget* parent, const std::function<void()>& work)
+bool attempt(const std::function<void()>& work, QString* message)
 {
     try {
         work();
         return true;
     } catch (...) {
-        showCurrent(parent);
+        if (message)
+            *message = currentMessage();
         return false;
     }
 }
 
-void showCurrent(QWidget* parent)
+QString currentMessage()
 {
     try {
         throw;
     } catch (const AppError& e) {
-        MessageBoxes::showError(parent, e.message());
+        return e.message();
     } catch (const std::exception& e) {
-        MessageBoxes::showError(parent, QString::fromLocal8Bit(e.what()));
+        return QString::fromLocal8Bit(e.what());
     } catch (...) {
-        MessageBoxes::showError(parent, QStringLiteral("Unknown error."));
+        return QStringLiteral("Unknown error.");
     }
 }
 

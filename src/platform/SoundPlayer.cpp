@@ -1,5 +1,7 @@
 #include "SoundPlayer.h"
 
+#include "platform/ErrorGuard.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -60,8 +62,8 @@ bool SoundPlayer::isPlayable(const QString& path)
 
 void SoundPlayer::play(const QString& path)
 {
-    // A sound is a nicety: nothing about it may disturb the program.
-    try {
+    // A sound is a nicety: nothing about it may disturb the program, so its errors are dropped.
+    ErrorGuard::attempt([&] {
         if (!QCoreApplication::instance() || !isPlayable(path))
             return;
         const QFileInfo info(path);
@@ -70,8 +72,7 @@ void SoundPlayer::play(const QString& path)
         m_effect->stop();
         m_effect->setSource(QUrl::fromLocalFile(info.absoluteFilePath()));
         m_effect->play();
-    } catch (...) {
-    }
+    });
 }
 
 SoundPlayer* SoundPlayer::instance()

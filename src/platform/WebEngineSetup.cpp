@@ -1,6 +1,6 @@
 #include "WebEngineSetup.h"
 
-#include "platform/AppError.h"
+#include "platform/ErrorGuard.h"
 #include "settings/SettingsStore.h"
 
 #include <QCoreApplication>
@@ -48,12 +48,9 @@ QByteArray chromiumFlags(const QByteArray& existing, bool runningAsRoot, bool is
 
 void prepare()
 {
+    // An unreadable value is reported by the first reader that can show it; here it means no.
     bool isolate = false;
-    try {
-        isolate = SettingIsYes(Setting::SiteIsolation);
-    } catch (const AppError&) {
-        // An unreadable value is reported by the first reader that can show it; here it means no.
-    }
+    ErrorGuard::attempt([&] { isolate = SettingIsYes(Setting::SiteIsolation); });
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS",
             chromiumFlags(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"), geteuid() == 0, isolate));
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);

@@ -3,8 +3,7 @@
 #include "browser/SlotPool.h"
 #include "catalogue/Collation.h"
 #include "catalogue/DataModule.h"
-#include "platform/AppError.h"
-#include "platform/MessageBoxes.h"
+#include "platform/ErrorGuard.h"
 #include "platform/ReadableColours.h"
 #include "platform/SchemeColours.h"
 #include "search/CurrentProfileHost.h"
@@ -150,9 +149,9 @@ const QColor SelectedRow(255, 0, 128);
 } // namespace
 
 SearchCategoriesPane::SearchCategoriesPane(const Widgets& widgets, const Actions& actions,
-                                           CurrentProfileHost& host, QObject* parent)
+                                           CurrentProfileHost& host, TDM& dm, QObject* parent)
     : QObject(parent), m_sites(widgets.Sites), m_panelStatus(widgets.PanelStatus),
-      m_combo(widgets.Combo), m_host(host), m_newSearch(actions.NewSearch)
+      m_combo(widgets.Combo), m_host(host), m_dm(dm), m_newSearch(actions.NewSearch)
 {
     if (SlotPool* pool = widgets.PageControl1)
         m_activateTabs = [pool](const QString& caption) { pool->activateCaption(caption); };
@@ -219,23 +218,24 @@ void SearchCategoriesPane::connectHandlers()
     connect(m_sites, &QTreeWidget::itemChanged, this,
             [this](QTreeWidgetItem* row, int) { SitesChecked(row); });
     connect(m_sites, &QTreeWidget::itemClicked, this,
-            [this] { reportErrors([this] { SitesClick(); }); });
+            [this] { ErrorGuard::run(m_sites->window(), [this] { SitesClick(); }); });
     connect(m_sites, &QTreeWidget::itemExpanded, this, &SearchCategoriesPane::collapseSiblings);
     connect(m_sites, &QWidget::customContextMenuRequested, this,
             &SearchCategoriesPane::SitesPopupRequested);
     connect(m_sitesPopup, &QMenu::aboutToShow, this, &SearchCategoriesPane::SitesPopupPopup);
     connect(m_enable1, &QAction::triggered, this,
-            [this] { reportErrors([this] { Enable1Click(); }); });
+            [this] { ErrorGuard::run(m_sites->window(), [this] { Enable1Click(); }); });
     connect(m_disable1, &QAction::triggered, this,
-            [this] { reportErrors([this] { Disable1Click(); }); });
+            [this] { ErrorGuard::run(m_sites->window(), [this] { Disable1Click(); }); });
     connect(m_expandAll1, &QAction::triggered, this, &SearchCategoriesPane::ExpandAll1Click);
     connect(m_collapseAll1, &QAction::triggered, this, &SearchCategoriesPane::CollapseAll1Click);
-    connect(m_switchToThisProfile1, &QAction::triggered, this,
-            [this] { reportErrors([this] { SwitchToThisProfile1Click(); }); });
+    connect(m_switchToThisProfile1, &QAction::triggered, this, [this] {
+        ErrorGuard::run(m_sites->window(), [this] { SwitchToThisProfile1Click(); });
+    });
     // Each text as typed is the profile: no completion may fill in or change its case.
     m_combo->setCompleter(nullptr);
     connect(m_combo, &QComboBox::editTextChanged, this,
-            [this] { reportErrors([this] { ComboChange(); }); });
+            [this] { ErrorGuard::run(m_sites->window(), [this] { ComboChange(); }); });
     // The combo box has no signal before its list opens, and a double click on the tree counts
     // also outside the rows.
     m_combo->installEventFilter(this);
@@ -253,9 +253,9 @@ void SearchCategoriesPane::LoadEngineTree()
     m_lastSeen = FileStamp::ofFile(TDM::EnginesFile());
     {
         const QScopedValueRollback<bool> filling(m_loading, true);
-        LoadEngineTree(m_sites, m_panelStatus);
+        LoadEngineTree(m_dm, m_sites, m_panelStatus);
     }
-    const QString propertiesWarning = DM->takeEnginePropertiesWarning();
+    const QString propertiesWarning = m_dm.takeEnginePropertiesWarning();
     if (!propertiesWarning.isEmpty())
         m_host.addStatusMemoLine(propertiesWarning);
 }
@@ -269,12 +269,13 @@ void SearchCategoriesPane::reloadTree()
     }
     const QStringList current = pathOf(m_sites->currentItem());
     LoadEngineTree();
-    m_expandingAll = true;
-    for (const QStringList& path : expanded) {
-        if (QTreeWidgetItem* row = rowAt(m_sites, path))
-            row->setExpanded(true);
+    {
+        const QScopedValueRollback expanding(m_expandingAll, true);
+        for (const QStringList& path : expanded) {
+            if (QTreeWidgetItem* row = rowAt(m_sites, path))
+                row->setExpanded(true);
+        }
     }
-    m_expandingAll = false;
     if (QTreeWidgetItem* row = current.isEmpty() ? nullptr : rowAt(m_sites, current))
         m_sites->setCurrentItem(row);
 }
@@ -284,7 +285,8 @@ void SearchCategoriesPane::outsideChangeReloaded()
     m_host.addStatusMemoLine(TDM::EnginesReloadedText);
     // The row whose check led here must outlive its own change event.
     QMetaObject::invokeMethod(
-        this, [this] { reportErrors([this] { reloadTree(); }); }, Qt::QueuedConnection);
+        this, [this] { ErrorGuard::run(m_sites->window(), [this] { reloadTree(); }); },
+        Qt::QueuedConnection);
 }
 
 void SearchCategoriesPane::watchEnginesFile()
@@ -325,8 +327,6 @@ void SearchCategoriesPane::enginesFileTouched()
 
 void SearchCategoriesPane::checkEnginesFile()
 {
-    if (!DM)
-        return;
     // Not while the tree is being filled, a menu is open, or a dialog (the engine organizer,
     // which rebuilds the tree when it closes) has the catalogue.
     if (loading() || QApplication::activeModalWidget() || QApplication::activePopupWidget()) {
@@ -338,25 +338,25 @@ void SearchCategoriesPane::checkEnginesFile()
         return;
     m_lastSeen = seen;
     // The program's own saves change the file too.
-    if (!DM->EnginesChangedOnDisk())
+    if (!m_dm.EnginesChangedOnDisk())
         return;
-    reportErrors([this] {
+    ErrorGuard::run(m_sites->window(), [this] {
         reloadTree();
         m_host.addStatusMemoLine(TDM::EnginesReloadedText);
     });
 }
 
-void SearchCategoriesPane::LoadEngineTree(QTreeWidget* tree, QLabel* statusLine)
+void SearchCategoriesPane::LoadEngineTree(TDM& dm, QTreeWidget* tree, QLabel* statusLine)
 {
     // A missing engines.dat ends here, before anything on screen changes.
-    DM->LoadEngines();
+    dm.LoadEngines();
     if (statusLine)
         statusLine->setText(LoadingText);
     tree->setUpdatesEnabled(false);
     tree->clear();
 
     // The rows are built apart from the tree and put in at once, already sorted.
-    const MemTable& table = DM->SearchEnginesT;
+    const MemTable& table = dm.SearchEnginesT;
     QList<QTreeWidgetItem*> profileRows;
     QTreeWidgetItem* profileRow = nullptr;
     QTreeWidgetItem* categoryRow = nullptr;
@@ -402,7 +402,7 @@ void SearchCategoriesPane::SitesChecked(QTreeWidgetItem* row)
         return;
     // A failed save leaves the mark and the catalogue in memory as they are now; the message says
     // the file was not written.
-    reportErrors([this, row] { applyCheck(row); });
+    ErrorGuard::run(m_sites->window(), [this, row] { applyCheck(row); });
 }
 
 void SearchCategoriesPane::applyCheck(QTreeWidgetItem* row)
@@ -425,7 +425,7 @@ void SearchCategoriesPane::applyCheck(QTreeWidgetItem* row)
         for (int i = 0; i < row->childCount(); ++i)
             engines << row->child(i)->text(0);
         const QString category = row->text(0);
-        const bool reloaded = DM->ChangeEngines([&](MemTable& table, bool fromFile) {
+        const bool reloaded = m_dm.ChangeEngines([&](MemTable& table, bool fromFile) {
             // Read again, the category holds what the file gives it, also engines added there.
             SetEnginesEnabled(table, profile, category, checked,
                               fromFile ? engineNames(table, profile, category) : engines);
@@ -436,7 +436,7 @@ void SearchCategoriesPane::applyCheck(QTreeWidgetItem* row)
     }
     case EngineLevel: {
         QTreeWidgetItem* category = row->parent();
-        const bool reloaded = DM->ChangeEngines([&](MemTable& table, bool) {
+        const bool reloaded = m_dm.ChangeEngines([&](MemTable& table, bool) {
             SetEngineEnabled(table, category->parent()->text(0), category->text(0), checked,
                              row->text(0));
         });
@@ -601,9 +601,8 @@ void SearchCategoriesPane::Disable1Click()
 
 void SearchCategoriesPane::ExpandAll1Click()
 {
-    m_expandingAll = true;
+    const QScopedValueRollback expanding(m_expandingAll, true);
     m_sites->expandAll();
-    m_expandingAll = false;
 }
 
 void SearchCategoriesPane::CollapseAll1Click()
@@ -674,7 +673,7 @@ bool SearchCategoriesPane::eventFilter(QObject* watched, QEvent* event)
             modifiers == Qt::NoModifier) {
             if (QTreeWidgetItem* row = m_sites->currentItem()) {
                 m_sites->setCurrentItem(row);
-                reportErrors([this] { SitesClick(); });
+                ErrorGuard::run(m_sites->window(), [this] { SitesClick(); });
             }
             return true;
         }
@@ -690,13 +689,4 @@ bool SearchCategoriesPane::eventFilter(QObject* watched, QEvent* event)
             m_newSearch->trigger();
     }
     return QObject::eventFilter(watched, event);
-}
-
-void SearchCategoriesPane::reportErrors(const std::function<void()>& handler)
-{
-    try {
-        handler();
-    } catch (const AppError& e) {
-        MessageBoxes::showError(m_sites->window(), e.message());
-    }
 }

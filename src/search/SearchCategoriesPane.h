@@ -17,6 +17,7 @@ class QMenu;
 class QPoint;
 class QTreeWidget;
 class QTreeWidgetItem;
+class TDM;
 class SlotPool;
 
 // The search categories pane: the engine catalogue as a tree of profiles, categories and engines
@@ -47,7 +48,7 @@ public:
     static const QString LoadingText;
 
     SearchCategoriesPane(const Widgets& widgets, const Actions& actions, CurrentProfileHost& host,
-                         QObject* parent = nullptr);
+                         TDM& dm, QObject* parent = nullptr);
 
     // Reloads the catalogue from engines.dat and rebuilds Sites with PanelStatus. A failing load
     // raises its error before the tree or the status line change. From then on the pane watches
@@ -55,7 +56,7 @@ public:
     // it, saying so in the status memo.
     void LoadEngineTree();
     // The loading routine with the engines as tree rows, for any tree; statusLine may be null.
-    static void LoadEngineTree(QTreeWidget* tree, QLabel* statusLine);
+    static void LoadEngineTree(TDM& dm, QTreeWidget* tree, QLabel* statusLine);
 
     // Handlers of the tree, its context menu and the profile box. Only SitesChecked catches the
     // errors of the catalogue file itself; the other handlers raise theirs to the caller (the
@@ -107,7 +108,6 @@ private:
     void SitesPopupRequested(const QPoint& pos);
     void collapseSiblings(QTreeWidgetItem* expanded);
     void switchProfile(const QString& profile);
-    void reportErrors(const std::function<void()>& handler);
     // Rebuilds the tree from engines.dat, keeping the rows that were open and the selected one.
     void reloadTree();
     // After a change that had to read engines.dat again: the memo says so, and the tree shows
@@ -124,6 +124,7 @@ private:
     QLabel* m_panelStatus;
     QComboBox* m_combo;
     CurrentProfileHost& m_host;
+    TDM& m_dm;
     TabActivator m_activateTabs;
     QAction* m_newSearch = nullptr;
     QMenu* m_sitesPopup = nullptr;

@@ -1,6 +1,6 @@
 #include "search/SearchEntryPoints.h"
 
-#include "platform/AppError.h"
+#include "platform/ErrorGuard.h"
 #include "platform/MessageBoxes.h"
 #include "search/QueryText.h"
 #include "search/SearchRun.h"
@@ -21,8 +21,9 @@ SearchEntryPoints::SearchEntryPoints(QLineEdit* edit1, QPushButton* searchButton
     : QObject(dialogParent), m_edit1(edit1), m_searchTheWeb(searchTheWeb),
       m_dialogParent(dialogParent), m_host(std::move(host))
 {
-    connect(searchButton, &QPushButton::clicked, this, &SearchEntryPoints::BitBtn1Click);
-    connect(edit1, &QLineEdit::returnPressed, this, &SearchEntryPoints::BitBtn1Click);
+    const auto search = [this] { ErrorGuard::run(m_dialogParent, [this] { BitBtn1Click(); }); };
+    connect(searchButton, &QPushButton::clicked, this, search);
+    connect(edit1, &QLineEdit::returnPressed, this, search);
     // The menu's clipboard entry has a caption of its own; choosing it runs the search action.
     m_searchClipboardPM = new QAction(searchTheWeb->text(), this);
     m_searchClipboardPM->setObjectName(QStringLiteral("SearchClipboardPM"));
@@ -33,7 +34,8 @@ SearchEntryPoints::SearchEntryPoints(QLineEdit* edit1, QPushButton* searchButton
     connect(m_searchClipboardPM, &QAction::triggered, searchTheWeb, &QAction::trigger);
     searchPopup->removeAction(searchTheWeb);
     searchPopup->addAction(m_searchClipboardPM);
-    connect(searchPopup, &QMenu::aboutToShow, this, &SearchEntryPoints::SearchPopupPopup);
+    connect(searchPopup, &QMenu::aboutToShow, this,
+            [this] { ErrorGuard::run(m_dialogParent, [this] { SearchPopupPopup(); }); });
 }
 
 void SearchEntryPoints::handOver(const QString& text)
@@ -57,11 +59,7 @@ void SearchEntryPoints::profileChangedInDialog(const QString& profile)
 void SearchEntryPoints::NewSearchExecute()
 {
     TSearchForm dialog(m_dialogParent, [this](const QString& profile) {
-        try {
-            profileChangedInDialog(profile);
-        } catch (const AppError& e) {
-            MessageBoxes::showError(m_dialogParent, e.message());
-        }
+        ErrorGuard::run(m_dialogParent, [&] { profileChangedInDialog(profile); });
     });
     dialog.FormShow(m_host.profiles(), m_host.barProfileText());
     if (dialog.exec() != QDialog::Accepted || dialog.Edit1()->text().isEmpty())

@@ -6,7 +6,7 @@
 #include "browser/SlotPool.h"
 #include "browser/WebBrowser.h"
 #include "catalogue/DataModule.h"
-#include "platform/AppError.h"
+#include "platform/ErrorGuard.h"
 #include "platform/MessageBoxes.h"
 #include "search/QueryText.h"
 #include "search/SearchAddress.h"
@@ -45,14 +45,14 @@ void SearchRun::searchFor(const QString& query)
     view.clearStatusMemo();
     m_parts.searchBox.setText(query);
     const QString profile = m_parts.currentProfile();
-    const MemTable& engines = DM->SearchEnginesT;
+    const MemTable& engines = m_parts.dm.SearchEnginesT;
     // "!kw words" searches the one engine of the profile with that keyword, enabled or not.
     QString words = query;
     int keywordRow = -1;
     if (const std::optional<KeywordQuery> keyword = SearchRequests::splitKeyword(query)) {
         for (int row = 0; row < engines.RecordCount() && keywordRow < 0; ++row) {
             if (engines.AsString(row, EngineField::Profile) == profile &&
-                DM->EngineProps
+                m_parts.dm.EngineProps
                         .value(profile, engines.AsString(row, EngineField::Category),
                                engines.AsString(row, EngineField::Engine))
                         .keyword == keyword->keyword)
@@ -85,26 +85,28 @@ void SearchRun::searchFor(const QString& query)
             continue;
         run.setCurrentSlot(run.addPage());
         const QString engine = engines.AsString(row, EngineField::Engine);
-        try {
-            const EngineProperties properties = DM->EngineProps.value(
-                profile, engines.AsString(row, EngineField::Category), engine);
-            const SearchRequest request =
-                SearchRequests::compose(engines.AsString(row, EngineField::URL), properties, words);
-            if (!IsRunAddress(request.address)) {
-                // Counted as an address that could not be prepared, and named.
-                run.takeBackPage();
-                view.addStatusMemoLine(NotRunAddressMemoLine(engine, request.address));
-                continue;
-            }
-            if (request.post)
-                m_parts.pool.OpenFormInSlot(request.address, request.body, engine);
-            else
-                m_parts.pool.OpenInSlot(request.address, engine);
-        } catch (const AppError& e) {
+        QString error;
+        const bool opened = ErrorGuard::attempt(
+            [&] {
+                const EngineProperties properties = m_parts.dm.EngineProps.value(
+                    profile, engines.AsString(row, EngineField::Category), engine);
+                const SearchRequest request = SearchRequests::compose(
+                    engines.AsString(row, EngineField::URL), properties, words);
+                if (!IsRunAddress(request.address)) {
+                    // Counted as an address that could not be prepared, and named.
+                    run.takeBackPage();
+                    view.addStatusMemoLine(NotRunAddressMemoLine(engine, request.address));
+                    return;
+                }
+                if (request.post)
+                    m_parts.pool.OpenFormInSlot(request.address, request.body, engine);
+                else
+                    m_parts.pool.OpenInSlot(request.address, engine);
+            },
+            &error);
+        if (!opened) {
             run.takeBackPage();
-            view.addStatusMemoLine(QStringLiteral("%1 not opened: %2").arg(engine, e.message()));
-        } catch (const std::exception&) {
-            run.takeBackPage();
+            view.addStatusMemoLine(QStringLiteral("%1 not opened: %2").arg(engine, error));
         }
     }
 

@@ -9,6 +9,7 @@ class QWidget;
 class RunAccounting;
 class RunStatusView;
 class SlotPool;
+class TDM;
 class WebBrowser;
 
 // One query to every enabled engine of the current profile: each engine's search address opens
@@ -27,6 +28,7 @@ public:
         QLineEdit& searchBox;
         QWidget* messageParent;
         std::function<QString()> currentProfile;
+        TDM& dm;
     };
 
     explicit SearchRun(Parts parts);

@@ -19,10 +19,10 @@ void SetEngineEnabled(MemTable& table, const QString& profile, const QString& ca
     }
 }
 
-void SetEngineEnabled(const QString& profile, const QString& category, bool value,
+void SetEngineEnabled(TDM& dm, const QString& profile, const QString& category, bool value,
                       const QString& engine)
 {
-    SetEngineEnabled(DM->SearchEnginesT, profile, category, value, engine);
+    SetEngineEnabled(dm.SearchEnginesT, profile, category, value, engine);
 }
 
 void SetEnginesEnabled(MemTable& table, const QString& profile, const QString& category, bool value,

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 
 TSearchForm::TSearchForm(QWidget* parent, std::function<void(const QString&)> onProfileChange)
     : QDialog(parent), m_onProfileChange(std::move(onProfileChange))
@@ -96,20 +97,18 @@ TSearchForm::TSearchForm(QWidget* parent, std::function<void(const QString&)> on
 
 void TSearchForm::FormCreate()
 {
-    m_filling = true;
+    const QScopedValueRollback filling(m_filling, true);
     const std::optional<QString> stored = ReadDefaultProfile();
     m_combo->setEditText(stored ? *stored
                                 : QString::fromLatin1(Setting::DefaultProfile.emptyMeans));
-    m_filling = false;
 }
 
 void TSearchForm::FormShow(const QStringList& profiles, const QString& shownProfile)
 {
-    m_filling = true;
+    const QScopedValueRollback filling(m_filling, true);
     m_combo->clear();
     m_combo->addItems(profiles);
     m_combo->setEditText(shownProfile);
-    m_filling = false;
 }
 
 bool TSearchForm::eventFilter(QObject* watched, QEvent* event)

@@ -1,6 +1,6 @@
 #include "settings/OptionsSettings.h"
 
-#include "platform/AppError.h"
+#include "platform/ErrorGuard.h"
 #include "settings/AutoStartEntry.h"
 #include "settings/SettingsStore.h"
 
@@ -81,11 +81,8 @@ bool OptionsSettings::write(const Values& v)
     QDir().mkpath(QFileInfo(AutoStartEntry::path()).absolutePath());
     if (v.autoStart) {
         writeBox(Setting::AutoStart, true);
-        try {
-            AutoStartEntry::write();
-        } catch (const AppError&) {
+        if (!ErrorGuard::attempt([] { AutoStartEntry::write(); }))
             return false;
-        }
     } else {
         writeBox(Setting::AutoStart, false);
         AutoStartEntry::remove();

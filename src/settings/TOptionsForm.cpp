@@ -1,7 +1,7 @@
 #include "settings/TOptionsForm.h"
 #include "platform/DialogKeys.h"
 
-#include "platform/AppError.h"
+#include "platform/ErrorGuard.h"
 #include "platform/MessageBoxes.h"
 #include "platform/SchemeColours.h"
 #include "settings/OptionsSettings.h"
@@ -187,7 +187,7 @@ QWidget* TOptionsForm::buildSoundsTab()
 
 void TOptionsForm::FormCreate()
 {
-    try {
+    ErrorGuard::run(this, [&] {
         const OptionsSettings::Values v = OptionsSettings::read(m_sets);
         // Loading runs the handlers as a user's clicks would; "&Apply" is disabled at the end.
         m_setName->addItems(m_sets);
@@ -205,9 +205,7 @@ void TOptionsForm::FormCreate()
         m_startWith->setEditText(v.startWith);
         m_startonWindowsstart1->setChecked(v.autoStart);
         m_pageTimeout->setValue(OptionsSettings::pageTimeoutSeconds());
-    } catch (const AppError& e) {
-        MessageBoxes::showError(this, e.message());
-    }
+    });
     m_applyB->setEnabled(false);
 }
 
@@ -250,7 +248,7 @@ void TOptionsForm::FlatSpeedButton2Click()
 bool TOptionsForm::ApplyBClick()
 {
     bool written = false;
-    try {
+    ErrorGuard::run(this, [&] {
         OptionsSettings::Values v;
         v.hideInTray = m_hideInTray->isChecked();
         v.autoUpdates = m_autoUpdates->isChecked();
@@ -271,9 +269,7 @@ bool TOptionsForm::ApplyBClick()
         written = entryWritten;
         if (!written)
             MessageBoxes::showError(this, QString::fromLatin1(OptionsSettings::AutoStartFailure));
-    } catch (const AppError& e) {
-        MessageBoxes::showError(this, e.message());
-    }
+    });
     // What was not written is not lost: "&Apply" stays enabled so that the user can try again.
     m_applyB->setEnabled(!written);
     return written;

@@ -1,6 +1,6 @@
 #include "shell/LauncherEntry.h"
 
-#include "platform/AppError.h"
+#include "platform/ErrorGuard.h"
 #include "platform/FileIO.h"
 #include "platform/ProgramFolder.h"
 #include "shell/DesktopEntry.h"
@@ -56,11 +56,10 @@ void UpdateLauncherEntry(const QString& executable, bool installed)
         removeOwnEntry(path, executable);
         return;
     }
-    try {
-        if (!QDir().mkpath(QFileInfo(path).absolutePath()))
-            return;
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        return;
+    // The launcher is a convenience: without it the program runs just the same.
+    ErrorGuard::attempt([&] {
         FileIO::writeAtomically(path, DesktopEntry::filled(executable, DesktopEntry::iconPath()));
-    } catch (const AppError&) {
-        // The launcher is a convenience: without it the program runs just the same.
-    }
+    });
 }

@@ -1,7 +1,7 @@
 #include "websets/TSASForm.h"
 #include "platform/DialogKeys.h"
 
-#include "platform/AppError.h"
+#include "platform/ErrorGuard.h"
 #include "platform/MessageBoxes.h"
 #include "shell/OutsideLinks.h"
 #include "websets/RowListModel.h"
@@ -214,13 +214,12 @@ void TSASForm::FlatButton1Click()
 bool TSASForm::ApplyBClick()
 {
     bool written = true;
-    try {
-        m_organizer.apply();
-    } catch (const AppError& e) {
+    QString error;
+    if (!ErrorGuard::attempt([this] { m_organizer.apply(); }, &error)) {
         // Nothing may be lost silently: Apply stays enabled so that the user can try again.
         written = false;
         m_organizer.changed();
-        MessageBoxes::showError(this, e.message());
+        MessageBoxes::showError(this, error);
     }
     // Files read again change what the dialog shows, also when a later write failed.
     m_tempList->rowsReloaded();

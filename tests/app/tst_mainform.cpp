@@ -347,7 +347,7 @@ void TestMainForm::exitWritesBothTables()
     TMainForm* form = start();
     QTimer::singleShot(0, form, &TMainForm::ExitExecute);
     QApplication::exec();
-    QVERIFY(TMainForm::terminating());
+    QVERIFY(m_app->terminating());
     m_app->shutdown();
     QCOMPARE(m_env.readProgramFile("setspriv.qmt"), QByteArray("TPF0\x01\x00\x01\x00", 8));
     const QByteArray engpriv = m_env.readProgramFile("engpriv.qmt");
@@ -438,7 +438,7 @@ void TestMainForm::withoutTrayClosingTheWindowEndsTheProgram()
     QTRY_VERIFY_WITH_TIMEOUT(!form->action(MainAction::Hide)->isEnabled(), 10000);
     QTimer::singleShot(0, form, [form] { form->close(); });
     QVERIFY(runUntilExit(30000));
-    QVERIFY(TMainForm::terminating());
+    QVERIFY(m_app->terminating());
     m_app->shutdown();
     QCOMPARE(m_env.readProgramFile("setspriv.qmt"), QByteArray("TPF0\x01\x00\x01\x00", 8));
     QVERIFY(m_env.readProgramFile("engpriv.qmt").contains("http://one/?q=+"));
@@ -729,7 +729,7 @@ void TestMainForm::sessionSaveWritesTheTablesAndGoesOn()
     QVERIFY(QGuiApplicationPrivate::instance()->session_manager);
     QGuiApplicationPrivate::instance()->commitData();
     QGuiApplicationPrivate::instance()->saveState();
-    QVERIFY(!TMainForm::terminating());
+    QVERIFY(!m_app->terminating());
     QVERIFY(form->isVisible());
     QCOMPARE(QGuiApplicationPrivate::instance()->session_manager->restartHint(),
              QSessionManager::RestartNever);
@@ -758,7 +758,7 @@ void TestMainForm::endOfSessionEndsTheProgram()
         QCoreApplication::sendEvent(qApp, &quit);
     });
     QVERIFY(runUntilExit(30000));
-    QVERIFY(TMainForm::terminating());
+    QVERIFY(m_app->terminating());
     m_app->shutdown();
     QCOMPARE(m_env.readProgramFile("setspriv.qmt"), QByteArray("TPF0\x01\x00\x01\x00", 8));
     QVERIFY(m_env.readProgramFile("engpriv.qmt").contains("http://one/?q=+"));

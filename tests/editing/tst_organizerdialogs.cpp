@@ -119,6 +119,7 @@ private:
     void activate(QWidget* window);
 
     std::unique_ptr<QTemporaryDir> m_program;
+    std::unique_ptr<TDM> m_dm;
     std::unique_ptr<TEngOrganizeForm> m_form;
     QStringList m_messages;
     QStringList m_questions;
@@ -129,7 +130,7 @@ void tst_OrganizerDialogs::init()
 {
     m_program = std::make_unique<QTemporaryDir>();
     ProgramFolder::setOverride(m_program->path());
-    DM = new TDM;
+    m_dm = std::make_unique<TDM>();
     m_messages.clear();
     m_questions.clear();
     m_answer = true;
@@ -143,8 +144,7 @@ void tst_OrganizerDialogs::init()
 void tst_OrganizerDialogs::cleanup()
 {
     m_form.reset();
-    delete DM;
-    DM = nullptr;
+    m_dm.reset();
     MessageBoxes::setSink({});
     MessageBoxes::setConfirmAnswerer({});
     ProgramFolder::setOverride(QString());
@@ -163,7 +163,7 @@ void tst_OrganizerDialogs::activate(QWidget* window)
 void tst_OrganizerDialogs::open(const QStringList& records)
 {
     writeFile(enginesFile(), catalogueFile(records));
-    m_form = std::make_unique<TEngOrganizeForm>(*DM);
+    m_form = std::make_unique<TEngOrganizeForm>(*m_dm);
     activate(m_form.get());
 }
 
@@ -362,7 +362,7 @@ void tst_OrganizerDialogs::newProfileWithoutEnginesGoneAfterReload()
     QTRY_COMPARE(column(m_form->Sites()), QStringList({"Fresh", "MUSIC", "THE WEB"}));
     QTest::mouseClick(m_form->BitBtn3(), Qt::LeftButton);
     QCOMPARE(readFile(enginesFile()), catalogueFile(TwoProfiles));
-    m_form = std::make_unique<TEngOrganizeForm>(*DM);
+    m_form = std::make_unique<TEngOrganizeForm>(*m_dm);
     QCOMPARE(column(m_form->Sites()), QStringList({"MUSIC", "THE WEB"}));
 }
 

@@ -133,11 +133,12 @@ struct PaneWindow {
         customizeSearch.setEnabled(false);
         pane = std::make_unique<SearchCategoriesPane>(
             SearchCategoriesPane::Widgets{sites, panelStatus, combo, nullptr},
-            SearchCategoriesPane::Actions{&newSearch, &customizeSearch, &checkUpdate}, host);
+            SearchCategoriesPane::Actions{&newSearch, &customizeSearch, &checkUpdate}, host, dm);
         pane->setTabActivator([this](const QString& caption) { activated << caption; });
         window.resize(240, 520);
     }
 
+    TDM dm;
     QWidget window;
     QComboBox* combo;
     QTreeWidget* sites;
@@ -221,7 +222,6 @@ void tst_EngineTree::init()
     QFile::remove(SettingsFilePath());
     m_messages.clear();
     MessageBoxes::setSink([this](const QString& message) { m_messages << message; });
-    DM = new TDM;
     m_w = std::make_unique<PaneWindow>();
     m_w->window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&m_w->window));
@@ -230,8 +230,6 @@ void tst_EngineTree::init()
 void tst_EngineTree::cleanup()
 {
     m_w.reset();
-    delete DM;
-    DM = nullptr;
     MessageBoxes::setSink({});
     ProgramFolder::setOverride(QString());
     m_program.reset();
@@ -299,10 +297,10 @@ void tst_EngineTree::setEngineEnabled()
                                       "\"A\",\"Web\",\"Dup\",\"u2\",\"False\",\"True\",\r\n"
                                       "\"A\",\"Web\",\"one\",\"u3\",,\"False\",\r\n"
                                       "\"B\",\"Web\",\"Dup\",\"u4\",\"False\",\"False\"\r\n");
-    DM->LoadEngines();
+    m_w->dm.LoadEngines();
     const QByteArray file = readFile(enginesFile());
-    SetEngineEnabled(profile, category, value, engine);
-    QCOMPARE(dumpTable(DM->SearchEnginesT), expected);
+    SetEngineEnabled(m_w->dm, profile, category, value, engine);
+    QCOMPARE(dumpTable(m_w->dm.SearchEnginesT), expected);
     // Callers save; the function itself never writes.
     QCOMPARE(readFile(enginesFile()), file);
 }
@@ -392,7 +390,8 @@ void tst_EngineTree::loadingNeitherSavesNorReacts()
     m_w->pane->LoadEngineTree();
     QCOMPARE(dumpTree(*m_w->sites), (QStringList{"A", "  Web [ ]", "    One [x]", "    Two [ ]"}));
     QCOMPARE(readFile(enginesFile()), file);
-    QCOMPARE(dumpTable(DM->SearchEnginesT), (QStringList{"A|Web|One|u|F|T", "A|Web|Two|u|F|F"}));
+    QCOMPARE(dumpTable(m_w->dm.SearchEnginesT),
+             (QStringList{"A|Web|One|u|F|T", "A|Web|Two|u|F|F"}));
     QCOMPARE(m_w->panelStatus->text(), "2 engines.");
 }
 
@@ -403,7 +402,7 @@ void tst_EngineTree::reloadReplacesTheTree()
     load({"DELTA|Web|One|F"});
     QCOMPARE(dumpTree(*m_w->sites), (QStringList{"DELTA", "  Web [ ]", "    One [ ]"}));
     QCOMPARE(m_w->panelStatus->text(), "1 engines.");
-    QCOMPARE(DM->SearchEnginesT.RecordCount(), 1);
+    QCOMPARE(m_w->dm.SearchEnginesT.RecordCount(), 1);
 }
 
 void tst_EngineTree::missingCatalogueKeepsTheTree_data()
@@ -431,7 +430,7 @@ void tst_EngineTree::missingCatalogueKeepsTheTree()
     QCOMPARE(dumpTree(*m_w->sites), tree);
     QCOMPARE(m_w->panelStatus->text(), status);
     QCOMPARE(status, loadedBefore ? "2 engines." : "Loading...");
-    QCOMPARE(DM->SearchEnginesT.RecordCount(), 0);
+    QCOMPARE(m_w->dm.SearchEnginesT.RecordCount(), 0);
 }
 
 void tst_EngineTree::engineCheck_data()
@@ -549,7 +548,7 @@ void tst_EngineTree::checksIgnoredWhileLoading()
     const QStringList records{"ALPHA|News|Solo|T", "ALPHA|Web|One|T", "ALPHA|Web|Two|T"};
     load(records);
     const QByteArray file = readFile(enginesFile());
-    const QStringList table = dumpTable(DM->SearchEnginesT);
+    const QStringList table = dumpTable(m_w->dm.SearchEnginesT);
     // The tree is filled again, and two marks change the moment its rows are in.
     bool changed = false;
     const QMetaObject::Connection whileLoading = QObject::connect(
@@ -568,7 +567,7 @@ void tst_EngineTree::checksIgnoredWhileLoading()
     QCOMPARE(dumpTree(*m_w->sites), (QStringList{"ALPHA", "  News [x]", "    Solo [ ]", "  Web [ ]",
                                                  "    One [x]", "    Two [x]"}));
     QCOMPARE(readFile(enginesFile()), file);
-    QCOMPARE(dumpTable(DM->SearchEnginesT), table);
+    QCOMPARE(dumpTable(m_w->dm.SearchEnginesT), table);
 }
 
 void tst_EngineTree::failedSaveIsShownOnce_data()
@@ -592,7 +591,7 @@ void tst_EngineTree::failedSaveIsShownOnce()
     m_messages.clear();
     QCOMPARE(readFile(enginesFile()), file);
     // The catalogue in memory took the change; the next successful save writes it.
-    QCOMPARE(DM->SearchEnginesT.AsBoolean(0, EngineField::Enabled), false);
+    QCOMPARE(m_w->dm.SearchEnginesT.AsBoolean(0, EngineField::Enabled), false);
 }
 
 void tst_EngineTree::clickOnRows_data()
