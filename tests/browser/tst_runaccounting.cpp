@@ -2,8 +2,8 @@
 #include "browser/RunAccounting.h"
 #include "browser/RunStatusView.h"
 #include "settings/SettingsStore.h"
+#include "support/TestHome.h"
 
-#include <QTemporaryDir>
 #include <QTest>
 #include <stdexcept>
 
@@ -72,7 +72,7 @@ void openRun(RunAccounting& run, const QString& kind, int pages)
 
 } // namespace
 
-class tst_RunAccounting : public QObject
+class TestRunAccounting : public QObject
 {
     Q_OBJECT
 
@@ -122,22 +122,20 @@ private Q_SLOTS:
     void tabToolTip();
 
 private:
-    QTemporaryDir m_home;
+    TestHome m_home;
 };
 
-void tst_RunAccounting::initTestCase()
+void TestRunAccounting::initTestCase()
 {
     QVERIFY(m_home.isValid());
-    qputenv("HOME", m_home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", (m_home.path() + QStringLiteral("/config")).toUtf8());
 }
 
-void tst_RunAccounting::init()
+void TestRunAccounting::init()
 {
     QFile::remove(SettingsFilePath());
 }
 
-void tst_RunAccounting::searchRunCompletesWithItsTexts()
+void TestRunAccounting::searchRunCompletesWithItsTexts()
 {
     WriteSetting(QStringLiteral("EnableSounds"), QStringLiteral("true"));
     WriteSetting(QStringLiteral("SearchCompWave"), QStringLiteral("/sounds/done.wav"));
@@ -180,7 +178,7 @@ void tst_RunAccounting::searchRunCompletesWithItsTexts()
     QCOMPARE(run.RunKind(), QStringLiteral("Search"));
 }
 
-void tst_RunAccounting::completionSound_data()
+void TestRunAccounting::completionSound_data()
 {
     QTest::addColumn<QString>("runKind");
     QTest::addColumn<QString>("enableSounds"); // "<missing>" leaves the value out
@@ -211,7 +209,7 @@ void tst_RunAccounting::completionSound_data()
                                       << "true" << search << "" << QStringList{};
 }
 
-void tst_RunAccounting::completionSound()
+void TestRunAccounting::completionSound()
 {
     QFETCH(QString, runKind);
     QFETCH(QString, enableSounds);
@@ -232,7 +230,7 @@ void tst_RunAccounting::completionSound()
     QCOMPARE(view.sounds, played);
 }
 
-void tst_RunAccounting::failingSoundStillCompletesTheRun()
+void TestRunAccounting::failingSoundStillCompletesTheRun()
 {
     WriteSetting(QStringLiteral("EnableSounds"), QStringLiteral("true"));
     WriteSetting(QStringLiteral("SetCompWave"), QStringLiteral("/no/such.wav"));
@@ -248,7 +246,7 @@ void tst_RunAccounting::failingSoundStillCompletesTheRun()
     QVERIFY(!run.runInProgress());
 }
 
-void tst_RunAccounting::idleIgnoresFinishedPages()
+void TestRunAccounting::idleIgnoresFinishedPages()
 {
     RecordingView view;
     RunAccounting run(view);
@@ -267,7 +265,7 @@ void tst_RunAccounting::idleIgnoresFinishedPages()
     QCOMPARE(view.shows, 1);
 }
 
-void tst_RunAccounting::stopAll_data()
+void TestRunAccounting::stopAll_data()
 {
     QTest::addColumn<int>("pages");
     QTest::addColumn<QList<int>>("finished");
@@ -289,7 +287,7 @@ void tst_RunAccounting::stopAll_data()
     QTest::newRow("no run") << 0 << QList<int>{} << QStringList{} << QList<int>{};
 }
 
-void tst_RunAccounting::stopAll()
+void TestRunAccounting::stopAll()
 {
     QFETCH(int, pages);
     QFETCH(QList<int>, finished);
@@ -323,7 +321,7 @@ void tst_RunAccounting::stopAll()
         QCOMPARE(view.images[i + 1], imagesAfter[i]);
 }
 
-void tst_RunAccounting::closeTab_data()
+void TestRunAccounting::closeTab_data()
 {
     QTest::addColumn<QList<int>>("finished"); // of a run of 4 pages
     QTest::addColumn<int>("closedSlot");
@@ -343,7 +341,7 @@ void tst_RunAccounting::closeTab_data()
     QTest::newRow("last loading tab") << QList<int>{1, 2, 3} << 4 << 0 << 0 << QList<int>{} << true;
 }
 
-void tst_RunAccounting::closeTab()
+void TestRunAccounting::closeTab()
 {
     QFETCH(QList<int>, finished);
     QFETCH(int, closedSlot);
@@ -370,7 +368,7 @@ void tst_RunAccounting::closeTab()
     QCOMPARE(run.runInProgress(), !completes);
 }
 
-void tst_RunAccounting::closingWithoutARunKeepsTheCountsAtZero()
+void TestRunAccounting::closingWithoutARunKeepsTheCountsAtZero()
 {
     RecordingView view;
     RunAccounting run(view);
@@ -388,7 +386,7 @@ void tst_RunAccounting::closingWithoutARunKeepsTheCountsAtZero()
     QVERIFY(!run.runInProgress());
 }
 
-void tst_RunAccounting::closedPageIsNotCountedWhenItFinishes()
+void TestRunAccounting::closedPageIsNotCountedWhenItFinishes()
 {
     RecordingView view;
     RunAccounting run(view);
@@ -401,7 +399,7 @@ void tst_RunAccounting::closedPageIsNotCountedWhenItFinishes()
     QCOMPARE(view.panels[1], QStringLiteral("Downloaded 1/2"));
 }
 
-void tst_RunAccounting::pagesAboveTheNewExpectedCountAreNotCounted()
+void TestRunAccounting::pagesAboveTheNewExpectedCountAreNotCounted()
 {
     RecordingView view;
     RunAccounting run(view);
@@ -417,14 +415,14 @@ void tst_RunAccounting::pagesAboveTheNewExpectedCountAreNotCounted()
     QVERIFY(run.runInProgress());
 }
 
-void tst_RunAccounting::secondNavigationOfASlotCountsOnce_data()
+void TestRunAccounting::secondNavigationOfASlotCountsOnce_data()
 {
     QTest::addColumn<int>("repeats");
     QTest::newRow("redirect") << 2;
     QTest::newRow("several links followed") << 5;
 }
 
-void tst_RunAccounting::secondNavigationOfASlotCountsOnce()
+void TestRunAccounting::secondNavigationOfASlotCountsOnce()
 {
     QFETCH(int, repeats);
     RecordingView view;
@@ -441,7 +439,7 @@ void tst_RunAccounting::secondNavigationOfASlotCountsOnce()
     QCOMPARE(view.shows, 1);
 }
 
-void tst_RunAccounting::runOfMoreThan30Pages_data()
+void TestRunAccounting::runOfMoreThan30Pages_data()
 {
     QTest::addColumn<int>("pages");
     QTest::newRow("30") << 30;
@@ -449,7 +447,7 @@ void tst_RunAccounting::runOfMoreThan30Pages_data()
     QTest::newRow("45") << 45;
 }
 
-void tst_RunAccounting::runOfMoreThan30Pages()
+void TestRunAccounting::runOfMoreThan30Pages()
 {
     QFETCH(int, pages);
     RecordingView view;
@@ -475,7 +473,7 @@ void tst_RunAccounting::runOfMoreThan30Pages()
     QCOMPARE(view.shows, 1);
 }
 
-void tst_RunAccounting::takeBackPage()
+void TestRunAccounting::takeBackPage()
 {
     RecordingView view;
     RunAccounting run(view);
@@ -495,7 +493,7 @@ void tst_RunAccounting::takeBackPage()
     QCOMPARE(view.shows, 1);
 }
 
-void tst_RunAccounting::gaugeFollowsSearchRunsOnly_data()
+void TestRunAccounting::gaugeFollowsSearchRunsOnly_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<int>("maximum");
@@ -503,7 +501,7 @@ void tst_RunAccounting::gaugeFollowsSearchRunsOnly_data()
     QTest::newRow("set") << "Set" << -1;
 }
 
-void tst_RunAccounting::gaugeFollowsSearchRunsOnly()
+void TestRunAccounting::gaugeFollowsSearchRunsOnly()
 {
     QFETCH(QString, kind);
     QFETCH(int, maximum);
@@ -514,7 +512,7 @@ void tst_RunAccounting::gaugeFollowsSearchRunsOnly()
     QCOMPARE(view.gaugeMaximum, maximum);
 }
 
-void tst_RunAccounting::newRunForgetsTheOldOne()
+void TestRunAccounting::newRunForgetsTheOldOne()
 {
     RecordingView view;
     RunAccounting run(view);
@@ -540,7 +538,7 @@ void tst_RunAccounting::newRunForgetsTheOldOne()
     QCOMPARE(run.downloadedCount(), 0);
 }
 
-void tst_RunAccounting::singlePageSlot_data()
+void TestRunAccounting::singlePageSlot_data()
 {
     QTest::addColumn<int>("newWindowBase");
     QTest::addColumn<int>("activeSlot");
@@ -555,7 +553,7 @@ void tst_RunAccounting::singlePageSlot_data()
     QTest::newRow("new window, all 30 visible") << 30 << 7 << 31 << 0;
 }
 
-void tst_RunAccounting::singlePageSlot()
+void TestRunAccounting::singlePageSlot()
 {
     QFETCH(int, newWindowBase);
     QFETCH(int, activeSlot);
@@ -574,7 +572,7 @@ void tst_RunAccounting::singlePageSlot()
     QCOMPARE(run.NewWindowBase(), 0);
 }
 
-void tst_RunAccounting::singlePageInSlot1CompletesAtOnce()
+void TestRunAccounting::singlePageInSlot1CompletesAtOnce()
 {
     WriteSetting(QStringLiteral("EnableSounds"), QStringLiteral("true"));
     WriteSetting(QStringLiteral("SetCompWave"), QStringLiteral("/snd/set.wav"));
@@ -594,7 +592,7 @@ void tst_RunAccounting::singlePageInSlot1CompletesAtOnce()
     QCOMPARE(run.RunKind(), QStringLiteral("Set"));
 }
 
-void tst_RunAccounting::singlePageAboveTheExpectedCountIsNeverCounted()
+void TestRunAccounting::singlePageAboveTheExpectedCountIsNeverCounted()
 {
     RecordingView view;
     RunAccounting run(view);
@@ -609,7 +607,7 @@ void tst_RunAccounting::singlePageAboveTheExpectedCountIsNeverCounted()
     QCOMPARE(view.shows, 0);
 }
 
-void tst_RunAccounting::singlePageDuringARunClampsTheCount()
+void TestRunAccounting::singlePageDuringARunClampsTheCount()
 {
     RecordingView view;
     RunAccounting run(view);
@@ -643,7 +641,7 @@ void openNamedRun(RunAccounting& run, const QStringList& names)
 }
 } // namespace
 
-void tst_RunAccounting::failedPagesCountAndAreNamedAtCompletion()
+void TestRunAccounting::failedPagesCountAndAreNamedAtCompletion()
 {
     RecordingView view;
     RunAccounting run(view);
@@ -668,7 +666,7 @@ void tst_RunAccounting::failedPagesCountAndAreNamedAtCompletion()
                                     "(HTTP 404), Dead Port (connection refused)"});
 }
 
-void tst_RunAccounting::runWithoutFailuresAddsNoLine()
+void TestRunAccounting::runWithoutFailuresAddsNoLine()
 {
     RecordingView view;
     RunAccounting run(view);
@@ -690,7 +688,7 @@ void tst_RunAccounting::runWithoutFailuresAddsNoLine()
     QCOMPARE(view.memo, QStringList());
 }
 
-void tst_RunAccounting::failureOutsideTheRunOnlyMarksTheTab()
+void TestRunAccounting::failureOutsideTheRunOnlyMarksTheTab()
 {
     RecordingView view;
     RunAccounting run(view);
@@ -711,7 +709,7 @@ void tst_RunAccounting::failureOutsideTheRunOnlyMarksTheTab()
     QCOMPARE(run.failure(1), QString());
 }
 
-void tst_RunAccounting::stoppedPageIsDoneAndNamed_data()
+void TestRunAccounting::stoppedPageIsDoneAndNamed_data()
 {
     QTest::addColumn<QString>("reason");
     QTest::addColumn<QString>("named");
@@ -721,7 +719,7 @@ void tst_RunAccounting::stoppedPageIsDoneAndNamed_data()
                                << "timed out after 30 s";
 }
 
-void tst_RunAccounting::stoppedPageIsDoneAndNamed()
+void TestRunAccounting::stoppedPageIsDoneAndNamed()
 {
     QFETCH(QString, reason);
     QFETCH(QString, named);
@@ -746,7 +744,7 @@ void tst_RunAccounting::stoppedPageIsDoneAndNamed()
     QCOMPARE(view.memo, QStringList{"1 of 3 pages failed: B (" + named + ")"});
 }
 
-void tst_RunAccounting::pageTimeoutSetting_data()
+void TestRunAccounting::pageTimeoutSetting_data()
 {
     QTest::addColumn<QString>("stored");
     QTest::addColumn<int>("seconds");
@@ -759,7 +757,7 @@ void tst_RunAccounting::pageTimeoutSetting_data()
     QTest::newRow("negative") << "-5" << 30;
 }
 
-void tst_RunAccounting::pageTimeoutSetting()
+void TestRunAccounting::pageTimeoutSetting()
 {
     QFETCH(QString, stored);
     QFETCH(int, seconds);
@@ -769,7 +767,7 @@ void tst_RunAccounting::pageTimeoutSetting()
     QCOMPARE(PageFailure::timedOut(seconds), QStringLiteral("timed out after %1 s").arg(seconds));
 }
 
-void tst_RunAccounting::closedFailedTabIsLeftOutOfTheSummary()
+void TestRunAccounting::closedFailedTabIsLeftOutOfTheSummary()
 {
     RecordingView view;
     RunAccounting run(view);
@@ -782,7 +780,7 @@ void tst_RunAccounting::closedFailedTabIsLeftOutOfTheSummary()
     QCOMPARE(view.memo, QStringList{"1 of 2 pages failed: B (HTTP 403)"});
 }
 
-void tst_RunAccounting::pagesNotOpenedLine_data()
+void TestRunAccounting::pagesNotOpenedLine_data()
 {
     QTest::addColumn<int>("pages");
     QTest::addColumn<QString>("line");
@@ -794,7 +792,7 @@ void tst_RunAccounting::pagesNotOpenedLine_data()
                                           "E33, E34");
 }
 
-void tst_RunAccounting::pagesNotOpenedLine()
+void TestRunAccounting::pagesNotOpenedLine()
 {
     QFETCH(int, pages);
     QFETCH(QString, line);
@@ -810,7 +808,7 @@ void tst_RunAccounting::pagesNotOpenedLine()
     QCOMPARE(run.pagesNotOpenedLine(QStringLiteral("engines enabled")), QString());
 }
 
-void tst_RunAccounting::failureTexts_data()
+void TestRunAccounting::failureTexts_data()
 {
     QTest::addColumn<QString>("engineName");
     QTest::addColumn<int>("code");
@@ -823,7 +821,7 @@ void tst_RunAccounting::failureTexts_data()
     QTest::newRow("nothing") << "" << 0 << "load failed";
 }
 
-void tst_RunAccounting::failureTexts()
+void TestRunAccounting::failureTexts()
 {
     QFETCH(QString, engineName);
     QFETCH(int, code);
@@ -833,7 +831,7 @@ void tst_RunAccounting::failureTexts()
     QCOMPARE(PageFailure::stopped(), QStringLiteral("stopped"));
 }
 
-void tst_RunAccounting::tabToolTip_data()
+void TestRunAccounting::tabToolTip_data()
 {
     QTest::addColumn<QString>("address");
     QTest::addColumn<QString>("failure");
@@ -849,7 +847,7 @@ void tst_RunAccounting::tabToolTip_data()
                                  << "Engine A";
 }
 
-void tst_RunAccounting::tabToolTip()
+void TestRunAccounting::tabToolTip()
 {
     QFETCH(QString, address);
     QFETCH(QString, failure);
@@ -857,5 +855,5 @@ void tst_RunAccounting::tabToolTip()
     QCOMPARE(PageFailure::toolTip(QStringLiteral("Engine A"), address, failure), tip);
 }
 
-QTEST_GUILESS_MAIN(tst_RunAccounting)
+QTEST_GUILESS_MAIN(TestRunAccounting)
 #include "tst_runaccounting.moc"

@@ -1,5 +1,4 @@
 #include "catalogue/DataModule.h"
-#include "catalogue/TableDump.h"
 #include "platform/AppError.h"
 #include "platform/MessageBoxes.h"
 #include "platform/ProgramFolder.h"
@@ -7,7 +6,9 @@
 #include "search/SearchCategoriesPane.h"
 #include "search/SetEngineEnabled.h"
 #include "settings/SettingsStore.h"
+#include "support/TableDump.h"
 #include "support/TestFiles.h"
+#include "support/TestMain.h"
 
 #include <QAction>
 #include <QApplication>
@@ -153,7 +154,7 @@ const QStringList ThreeProfiles{"ALPHA|News|Daily|T", "ALPHA|Web|One|T", "ALPHA|
 
 } // namespace
 
-class tst_EngineTree : public QObject
+class TestSearchCategoriesPane : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -211,7 +212,7 @@ private:
     QStringList m_messages;
 };
 
-void tst_EngineTree::init()
+void TestSearchCategoriesPane::init()
 {
     m_program = std::make_unique<QTemporaryDir>();
     ProgramFolder::setOverride(m_program->path());
@@ -224,7 +225,7 @@ void tst_EngineTree::init()
     QVERIFY(QTest::qWaitForWindowExposed(&m_w->window));
 }
 
-void tst_EngineTree::cleanup()
+void TestSearchCategoriesPane::cleanup()
 {
     m_w.reset();
     delete DM;
@@ -236,13 +237,13 @@ void tst_EngineTree::cleanup()
     QCOMPARE(m_messages, QStringList());
 }
 
-void tst_EngineTree::load(const QStringList& records)
+void TestSearchCategoriesPane::load(const QStringList& records)
 {
     writeFile(enginesFile(), catalogueFile(records));
     m_w->pane->LoadEngineTree();
 }
 
-QPoint tst_EngineTree::rowCenter(const QString& path)
+QPoint TestSearchCategoriesPane::rowCenter(const QString& path)
 {
     QTreeWidgetItem* row = findRow(*m_w->sites, path);
     if (!row)
@@ -251,7 +252,7 @@ QPoint tst_EngineTree::rowCenter(const QString& path)
     return m_w->sites->visualItemRect(row).center();
 }
 
-void tst_EngineTree::setEngineEnabled_data()
+void TestSearchCategoriesPane::setEngineEnabled_data()
 {
     QTest::addColumn<QString>("profile");
     QTest::addColumn<QString>("category");
@@ -285,7 +286,7 @@ void tst_EngineTree::setEngineEnabled_data()
                                        << "Web" << true << "Dup" << before;
 }
 
-void tst_EngineTree::setEngineEnabled()
+void TestSearchCategoriesPane::setEngineEnabled()
 {
     QFETCH(QString, profile);
     QFETCH(QString, category);
@@ -304,7 +305,7 @@ void tst_EngineTree::setEngineEnabled()
     QCOMPARE(readFile(enginesFile()), file);
 }
 
-void tst_EngineTree::treeRows_data()
+void TestSearchCategoriesPane::treeRows_data()
 {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QStringList>("tree");
@@ -337,7 +338,7 @@ void tst_EngineTree::treeRows_data()
     QTest::newRow("empty file") << QByteArray() << QStringList() << "0 engines.";
 }
 
-void tst_EngineTree::treeRows()
+void TestSearchCategoriesPane::treeRows()
 {
     QFETCH(QByteArray, file);
     QFETCH(QStringList, tree);
@@ -348,7 +349,7 @@ void tst_EngineTree::treeRows()
     QCOMPARE(m_w->panelStatus->text(), status);
 }
 
-void tst_EngineTree::treeOrderFollowsCollation()
+void TestSearchCategoriesPane::treeOrderFollowsCollation()
 {
     // Letter case and accents in the engine names; the catalogue does not order engines, so only
     // the tree's own sorting can put them in collation order.
@@ -378,7 +379,7 @@ void tst_EngineTree::treeOrderFollowsCollation()
     QCOMPARE(childTexts(findRow(*m_w->sites, "a")), (QStringList{"c", "C"}));
 }
 
-void tst_EngineTree::loadingNeitherSavesNorReacts()
+void TestSearchCategoriesPane::loadingNeitherSavesNorReacts()
 {
     // LF line ends: any save would rewrite them as CR LF.
     const QByteArray file = "\"Profile\",\"Category\",\"Engine\",\"URL\",\"Private\",\"Enabled\",\n"
@@ -393,7 +394,7 @@ void tst_EngineTree::loadingNeitherSavesNorReacts()
     QCOMPARE(m_w->panelStatus->text(), "2 engines.");
 }
 
-void tst_EngineTree::reloadReplacesTheTree()
+void TestSearchCategoriesPane::reloadReplacesTheTree()
 {
     load(ThreeProfiles);
     m_w->pane->ExpandAll1Click();
@@ -403,14 +404,14 @@ void tst_EngineTree::reloadReplacesTheTree()
     QCOMPARE(DM->SearchEnginesT.RecordCount(), 1);
 }
 
-void tst_EngineTree::missingCatalogueKeepsTheTree_data()
+void TestSearchCategoriesPane::missingCatalogueKeepsTheTree_data()
 {
     QTest::addColumn<bool>("loadedBefore");
     QTest::newRow("first load") << false;
     QTest::newRow("after a load") << true;
 }
 
-void tst_EngineTree::missingCatalogueKeepsTheTree()
+void TestSearchCategoriesPane::missingCatalogueKeepsTheTree()
 {
     QFETCH(bool, loadedBefore);
     if (loadedBefore)
@@ -431,7 +432,7 @@ void tst_EngineTree::missingCatalogueKeepsTheTree()
     QCOMPARE(DM->SearchEnginesT.RecordCount(), 0);
 }
 
-void tst_EngineTree::engineCheck_data()
+void TestSearchCategoriesPane::engineCheck_data()
 {
     QTest::addColumn<QStringList>("records");
     QTest::addColumn<QString>("row");
@@ -469,7 +470,7 @@ void tst_EngineTree::engineCheck_data()
         << QStringList{"ALPHA", "  Web [x]", "    One [x]", "BETA", "  Web [ ]", "    One [ ]"};
 }
 
-void tst_EngineTree::engineCheck()
+void TestSearchCategoriesPane::engineCheck()
 {
     QFETCH(QStringList, records);
     QFETCH(QString, row);
@@ -485,7 +486,7 @@ void tst_EngineTree::engineCheck()
     QCOMPARE(m_w->panelStatus->text(), QString::number(records.size()) + " engines.");
 }
 
-void tst_EngineTree::spaceKeyTogglesAnEngine()
+void TestSearchCategoriesPane::spaceKeyTogglesAnEngine()
 {
     load({"ALPHA|Web|One|T", "ALPHA|Web|Two|T"});
     m_w->pane->ExpandAll1Click();
@@ -497,7 +498,7 @@ void tst_EngineTree::spaceKeyTogglesAnEngine()
     QCOMPARE(readFile(enginesFile()), catalogueFile({"ALPHA|Web|One|T", "ALPHA|Web|Two|T"}));
 }
 
-void tst_EngineTree::categoryCheck_data()
+void TestSearchCategoriesPane::categoryCheck_data()
 {
     QTest::addColumn<QStringList>("records");
     QTest::addColumn<QString>("row");
@@ -528,7 +529,7 @@ void tst_EngineTree::categoryCheck_data()
         << QStringList{"ALPHA", "  Web [ ]", "    Dup [ ]", "    Dup [ ]"};
 }
 
-void tst_EngineTree::categoryCheck()
+void TestSearchCategoriesPane::categoryCheck()
 {
     QFETCH(QStringList, records);
     QFETCH(QString, row);
@@ -541,7 +542,7 @@ void tst_EngineTree::categoryCheck()
     QCOMPARE(readFile(enginesFile()), catalogueFile(saved));
 }
 
-void tst_EngineTree::checksIgnoredWhileLoading()
+void TestSearchCategoriesPane::checksIgnoredWhileLoading()
 {
     const QStringList records{"ALPHA|News|Solo|T", "ALPHA|Web|One|T", "ALPHA|Web|Two|T"};
     load(records);
@@ -557,14 +558,14 @@ void tst_EngineTree::checksIgnoredWhileLoading()
     QCOMPARE(dumpTable(DM->SearchEnginesT), table);
 }
 
-void tst_EngineTree::failedSaveIsShownOnce_data()
+void TestSearchCategoriesPane::failedSaveIsShownOnce_data()
 {
     QTest::addColumn<QString>("row");
     QTest::newRow("engine") << "ALPHA/Web/One";
     QTest::newRow("category") << "ALPHA/Web";
 }
 
-void tst_EngineTree::failedSaveIsShownOnce()
+void TestSearchCategoriesPane::failedSaveIsShownOnce()
 {
     QFETCH(QString, row);
     load({"ALPHA|Web|One|T", "ALPHA|Web|Two|T"});
@@ -581,7 +582,7 @@ void tst_EngineTree::failedSaveIsShownOnce()
     QCOMPARE(DM->SearchEnginesT.AsBoolean(0, EngineField::Enabled), false);
 }
 
-void tst_EngineTree::clickOnRows_data()
+void TestSearchCategoriesPane::clickOnRows_data()
 {
     QTest::addColumn<QString>("row");
     QTest::addColumn<QStringList>("activated");
@@ -592,7 +593,7 @@ void tst_EngineTree::clickOnRows_data()
     QTest::newRow("category row") << "ALPHA/Web" << QStringList() << QString();
 }
 
-void tst_EngineTree::clickOnRows()
+void TestSearchCategoriesPane::clickOnRows()
 {
     QFETCH(QString, row);
     QFETCH(QStringList, activated);
@@ -616,7 +617,7 @@ void tst_EngineTree::clickOnRows()
     }
 }
 
-void tst_EngineTree::keyboardOnRows()
+void TestSearchCategoriesPane::keyboardOnRows()
 {
     load(ThreeProfiles);
     m_w->pane->ExpandAll1Click();
@@ -651,7 +652,7 @@ void tst_EngineTree::keyboardOnRows()
     menu->close();
 }
 
-void tst_EngineTree::switchToThisProfile()
+void TestSearchCategoriesPane::switchToThisProfile()
 {
     load(ThreeProfiles);
     m_w->sites->setCurrentItem(findRow(*m_w->sites, "GAMMA"));
@@ -662,7 +663,7 @@ void tst_EngineTree::switchToThisProfile()
     QCOMPARE(ReadDefaultProfile().value_or("<no store>"), "GAMMA");
 }
 
-void tst_EngineTree::comboTypingStoresEachText()
+void TestSearchCategoriesPane::comboTypingStoresEachText()
 {
     load(ThreeProfiles);
     // With the profiles in its list, as after the user has opened it once.
@@ -691,7 +692,7 @@ void tst_EngineTree::comboTypingStoresEachText()
     QCOMPARE(ReadDefaultProfile().value_or("<no store>"), "GAMMA");
 }
 
-void tst_EngineTree::comboDropDownListsProfiles()
+void TestSearchCategoriesPane::comboDropDownListsProfiles()
 {
     load(ThreeProfiles);
     m_w->combo->setEditText("typed text");
@@ -717,7 +718,7 @@ void tst_EngineTree::comboDropDownListsProfiles()
     QCOMPARE(ReadDefaultProfile().value_or("<no store>"), "typed text");
 }
 
-void tst_EngineTree::popupEntries()
+void TestSearchCategoriesPane::popupEntries()
 {
     QStringList captions;
     for (const QAction* action : m_w->pane->SitesPopup()->actions())
@@ -729,7 +730,7 @@ void tst_EngineTree::popupEntries()
     QCOMPARE(m_w->pane->SitesPopup()->actions().at(7), m_w->pane->N12());
 }
 
-void tst_EngineTree::popupVisibility_data()
+void TestSearchCategoriesPane::popupVisibility_data()
 {
     QTest::addColumn<QString>("row");
     QTest::addColumn<bool>("enable");  // Enable, Disable and N10
@@ -741,7 +742,7 @@ void tst_EngineTree::popupVisibility_data()
     QTest::newRow("engine") << "BETA/Web/Three" << true << false;
 }
 
-void tst_EngineTree::popupVisibility()
+void TestSearchCategoriesPane::popupVisibility()
 {
     QFETCH(QString, row);
     QFETCH(bool, enable);
@@ -769,7 +770,7 @@ void tst_EngineTree::popupVisibility()
     menu->close();
 }
 
-void tst_EngineTree::enableAndDisable_data()
+void TestSearchCategoriesPane::enableAndDisable_data()
 {
     QTest::addColumn<QStringList>("records");
     QTest::addColumn<QString>("row");
@@ -797,7 +798,7 @@ void tst_EngineTree::enableAndDisable_data()
     QTest::newRow("profile row: nothing") << allOff << "ALPHA" << true << QStringList() << treeOff;
 }
 
-void tst_EngineTree::enableAndDisable()
+void TestSearchCategoriesPane::enableAndDisable()
 {
     QFETCH(QStringList, records);
     QFETCH(QString, row);
@@ -815,7 +816,7 @@ void tst_EngineTree::enableAndDisable()
     QCOMPARE(readFile(enginesFile()), saved.isEmpty() ? unsaved : catalogueFile(saved));
 }
 
-void tst_EngineTree::expandAndCollapse()
+void TestSearchCategoriesPane::expandAndCollapse()
 {
     load(ThreeProfiles);
     QTreeWidget& tree = *m_w->sites;
@@ -853,7 +854,7 @@ void tst_EngineTree::expandAndCollapse()
     QCOMPARE(expanded(), (QStringList{"ALPHA/News", "GAMMA"}));
 }
 
-void tst_EngineTree::doubleClickStartsNewSearch_data()
+void TestSearchCategoriesPane::doubleClickStartsNewSearch_data()
 {
     QTest::addColumn<bool>("enabled");
     QTest::addColumn<int>("runs");
@@ -861,7 +862,7 @@ void tst_EngineTree::doubleClickStartsNewSearch_data()
     QTest::newRow("disabled") << false << 0;
 }
 
-void tst_EngineTree::doubleClickStartsNewSearch()
+void TestSearchCategoriesPane::doubleClickStartsNewSearch()
 {
     QFETCH(bool, enabled);
     QFETCH(int, runs);
@@ -876,7 +877,7 @@ void tst_EngineTree::doubleClickStartsNewSearch()
     QCOMPARE(triggered.size(), 2 * runs);
 }
 
-void tst_EngineTree::look()
+void TestSearchCategoriesPane::look()
 {
     load(ThreeProfiles);
     QTreeWidget& tree = *m_w->sites;
@@ -900,7 +901,7 @@ void tst_EngineTree::look()
     QCOMPARE(tree.palette().color(QPalette::Text), QColor(Qt::white));
 }
 
-void tst_EngineTree::changeFromOutside(const QString& how, const QByteArray& contents)
+void TestSearchCategoriesPane::changeFromOutside(const QString& how, const QByteArray& contents)
 {
     if (how == u"append") {
         QFile file(enginesFile());
@@ -916,7 +917,7 @@ void tst_EngineTree::changeFromOutside(const QString& how, const QByteArray& con
     }
 }
 
-void tst_EngineTree::outsideChangeThenTickKeepsBoth_data()
+void TestSearchCategoriesPane::outsideChangeThenTickKeepsBoth_data()
 {
     QTest::addColumn<QString>("how");
     QTest::addColumn<QString>("row");
@@ -936,7 +937,7 @@ void tst_EngineTree::outsideChangeThenTickKeepsBoth_data()
                                             << "ALPHA/Web" << categoryCleared;
 }
 
-void tst_EngineTree::outsideChangeThenTickKeepsBoth()
+void TestSearchCategoriesPane::outsideChangeThenTickKeepsBoth()
 {
     QFETCH(QString, how);
     QFETCH(QString, row);
@@ -961,14 +962,14 @@ void tst_EngineTree::outsideChangeThenTickKeepsBoth()
     QCOMPARE(m_w->host.memo.size(), 1);
 }
 
-void tst_EngineTree::idleOutsideChangeReloadsTheTree_data()
+void TestSearchCategoriesPane::idleOutsideChangeReloadsTheTree_data()
 {
     QTest::addColumn<QString>("how");
     QTest::newRow("appended") << "append";
     QTest::newRow("renamed over") << "rename";
 }
 
-void tst_EngineTree::idleOutsideChangeReloadsTheTree()
+void TestSearchCategoriesPane::idleOutsideChangeReloadsTheTree()
 {
     QFETCH(QString, how);
     const QStringList records{"ALPHA|News|Solo|T", "ALPHA|Web|One|T", "BETA|Web|Two|F"};
@@ -994,7 +995,7 @@ void tst_EngineTree::idleOutsideChangeReloadsTheTree()
     QCOMPARE(m_w->host.memo.size(), 1);
 }
 
-void tst_EngineTree::unreadableOutsideChangeIsNeverWrittenOver()
+void TestSearchCategoriesPane::unreadableOutsideChangeIsNeverWrittenOver()
 {
     const QStringList records{"ALPHA|Web|One|T", "ALPHA|Web|Two|T"};
     load(records);
@@ -1021,25 +1022,6 @@ void tst_EngineTree::unreadableOutsideChangeIsNeverWrittenOver()
     QCOMPARE(m_messages, QStringList());
 }
 
-int main(int argc, char** argv)
-{
-    // Orders are checked under a locale whose collation differs from character order. Qt has
-    // read the system locale before main() runs, so it is made the default locale as well.
-    qputenv("LC_ALL", "en_US.UTF-8");
-    if (!std::setlocale(LC_ALL, "en_US.UTF-8")) {
-        fprintf(stderr,
-                "The locale en_US.UTF-8 is missing: scripts/install-deps.sh generates it.\n");
-        return 1;
-    }
-    QLocale::setDefault(QLocale(QStringLiteral("en_US")));
-    // Settings go to a folder of the test's own.
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toUtf8());
-    QApplication app(argc, argv);
-    tst_EngineTree test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
+TAV_TEST_MAIN(TestSearchCategoriesPane, QApplication, TestMain::CollatingLocale | TestMain::IsolatedHome)
 
-#include "tst_enginetree.moc"
+#include "tst_searchcategoriespane.moc"
