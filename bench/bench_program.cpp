@@ -4,7 +4,6 @@
 //  - Ctrl+Shift+F12 pressed (xdotool) until the 30th request arrives, and until the run completes;
 //  - the memory of the program and all its browser helper processes with 30 pages open.
 // Run under an X server: bench/program.sh does that and also measures the start-up time.
-#include "TestHttpServer.h"
 #include "app/TMainForm.h"
 #include "app/TavrilonApplication.h"
 #include "browser/RunAccounting.h"
@@ -14,6 +13,8 @@
 #include "platform/ProgramFolder.h"
 #include "platform/WebEngineSetup.h"
 #include "settings/SettingsStore.h"
+#include "support/TestHome.h"
+#include "support/TestHttpServer.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -92,11 +93,8 @@ qint64 treePssKiB()
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir home, program;
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8());
-    qputenv("XDG_DATA_HOME", (home.path() + "/data").toUtf8());
-    qputenv("XDG_CACHE_HOME", (home.path() + "/cache").toUtf8());
+    TestHome home;
+    QTemporaryDir program;
     WebEngineSetup::prepare();
     QApplication app(argc, argv);
     ProgramFolder::setOverride(program.path());

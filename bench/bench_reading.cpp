@@ -8,7 +8,6 @@
 //  - Side by Side (3 pages): from the command until the pages are shown in the view and back in their tabs,
 //    the requests that reached the server meanwhile (none: nothing is loaded again), and memory.
 // Run under an X server: bench/reading.sh does that.
-#include "TestHttpServer.h"
 #include "app/TMainForm.h"
 #include "app/TavrilonApplication.h"
 #include "browser/FindInPagesBar.h"
@@ -20,6 +19,8 @@
 #include "platform/ProgramFolder.h"
 #include "platform/WebEngineSetup.h"
 #include "settings/SettingsStore.h"
+#include "support/TestHome.h"
+#include "support/TestHttpServer.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -157,11 +158,8 @@ QString resultsPage(int engine)
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir home, program;
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8());
-    qputenv("XDG_DATA_HOME", (home.path() + "/data").toUtf8());
-    qputenv("XDG_CACHE_HOME", (home.path() + "/cache").toUtf8());
+    TestHome home;
+    QTemporaryDir program;
     WebEngineSetup::prepare();
     QApplication app(argc, argv);
     ProgramFolder::setOverride(program.path());
@@ -206,7 +204,7 @@ int main(int argc, char** argv)
 
     struct Word {
         QString text;
-        std::vector<double> counted, stall;
+        std::vector<double> counted = {}, stall = {};
         int matches = 0, pages = 0;
     };
     Word words[] = {{QStringLiteral("snippet")}, {QStringLiteral("dealer")}};

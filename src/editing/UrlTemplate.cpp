@@ -8,7 +8,7 @@ Parts recognised(const QString& before, const QString& after)
     const QString whole = before + after;
     qsizetype place = -1;
     qsizetype length = 0;
-    for (const QString marker : {QStringLiteral("%s"), QStringLiteral("{searchTerms}")}) {
+    for (const QString& marker : {QStringLiteral("%s"), QStringLiteral("{searchTerms}")}) {
         const qsizetype at = whole.indexOf(marker);
         if (at >= 0 && (place < 0 || at < place)) {
             place = at;

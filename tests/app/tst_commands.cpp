@@ -1,8 +1,6 @@
 // The command line's commands in the running copy, and Ctrl+Shift+F12 where the X11 grab is not
 // to be had: the hint, and the desktop's global shortcuts portal (a fake one on the test's own
 // session bus).
-#include "AppTestEnvironment.h"
-#include "TestHttpServer.h"
 #include "app/AppCommand.h"
 #include "app/CommandRunner.h"
 #include "app/TMainForm.h"
@@ -14,6 +12,9 @@
 #include "platform/SingleInstance.h"
 #include "platform/WebEngineSetup.h"
 #include "settings/SettingsStore.h"
+#include "support/AppTestEnvironment.h"
+#include "support/TestHttpServer.h"
+#include "support/TestMain.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -621,13 +622,6 @@ void TestCommands::waylandClipboardSearchTakesTheFocusFirst()
     qunsetenv("XDG_ACTIVATION_TOKEN");
 }
 
-int main(int argc, char** argv)
-{
-    WebEngineSetup::prepare();
-    QApplication app(argc, argv);
-    TestCommands test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
+TAV_TEST_MAIN(TestCommands, QApplication, TestMain::WebEngine)
 
 #include "tst_commands.moc"

@@ -1,7 +1,6 @@
 // The program under a light and under a dark colour scheme: the colours it fixes itself stay as
 // they are under a light one; under a dark one every text stays readable (4.5:1) and no tool bar
 // picture fades into the bar.
-#include "app/AppTestEnvironment.h"
 #include "app/TMainForm.h"
 #include "app/TavrilonApplication.h"
 #include "browser/BrowserCommands.h"
@@ -12,6 +11,8 @@
 #include "settings/SettingsStore.h"
 #include "settings/TOptionsForm.h"
 #include "shell/TAboutForm.h"
+#include "support/AppTestEnvironment.h"
+#include "support/TestMain.h"
 
 #include <QAction>
 #include <QApplication>
@@ -116,6 +117,8 @@ private:
 
 void TestDarkScheme::initTestCase()
 {
+    // The style that follows the palette it is given, as under a desktop's colour scheme.
+    QApplication::setStyle(QStringLiteral("Fusion"));
     m_light = QApplication::palette();
     QVERIFY(!ReadableColours::isDarkScheme(m_light.color(QPalette::Window),
                                            m_light.color(QPalette::WindowText)));
@@ -301,14 +304,5 @@ void TestDarkScheme::schemeChangedWhileRunning()
     QCOMPARE(selectedRowColour(form->Sites()), QColor(255, 0, 128));
 }
 
-int main(int argc, char** argv)
-{
-    WebEngineSetup::prepare();
-    QApplication app(argc, argv);
-    // The style that follows the palette it is given, as under a desktop's colour scheme.
-    QApplication::setStyle(QStringLiteral("Fusion"));
-    TestDarkScheme test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
+TAV_TEST_MAIN(TestDarkScheme, QApplication, TestMain::WebEngine)
 #include "tst_darkscheme.moc"

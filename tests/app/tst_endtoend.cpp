@@ -1,5 +1,7 @@
 // The built program itself, started as a user would start it, under the test's X server.
-#include "TestHttpServer.h"
+#include "support/DesktopTools.h"
+#include "support/TestFiles.h"
+#include "support/TestHttpServer.h"
 
 #include <QApplication>
 #include <QDir>
@@ -20,14 +22,6 @@
 
 namespace
 {
-
-QString xdotoolOutput(const QStringList& arguments)
-{
-    QProcess xdotool;
-    xdotool.start("xdotool", arguments);
-    xdotool.waitForFinished();
-    return xdotool.exitCode() == 0 ? QString::fromUtf8(xdotool.readAllStandardOutput()) : QString();
-}
 
 // The mapped windows named exactly title, with their places on the screen.
 QList<QRect> visibleWindows(const QString& title)
@@ -66,15 +60,6 @@ QRect messageBoxOnce()
     return {};
 }
 
-// Whether a window manager has taken the screen (it names itself on the root window).
-bool windowManagerRunning()
-{
-    QProcess xprop;
-    xprop.start("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"});
-    xprop.waitForFinished();
-    return xprop.readAllStandardOutput().contains("window id");
-}
-
 // Waits by the clock (not by counting waits) until the main window is mapped.
 bool mainWindowMapped(int timeoutMs)
 {
@@ -86,12 +71,6 @@ bool mainWindowMapped(int timeoutMs)
         QTest::qWait(100);
     }
     return true;
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
 } // namespace

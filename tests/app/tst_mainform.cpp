@@ -1,5 +1,3 @@
-#include "AppTestEnvironment.h"
-#include "TestHttpServer.h"
 #include "app/GuardedApplication.h"
 #include "app/TMainForm.h"
 #include "app/TSplashForm.h"
@@ -16,6 +14,12 @@
 #include "search/SearchEntryPoints.h"
 #include "search/TSearchForm.h"
 #include "settings/SettingsStore.h"
+#include "support/AppTestEnvironment.h"
+#include "support/DesktopTools.h"
+#include "support/ModalDriver.h"
+#include "support/RecordingSoundPlayer.h"
+#include "support/TestHttpServer.h"
+#include "support/TestMain.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -75,11 +79,6 @@ QString xWindowName(const QWidget* window)
     return QString::fromUtf8(xdotool.readAllStandardOutput()).trimmed();
 }
 
-bool xdotool(const QStringList& arguments)
-{
-    return QProcess::execute("xdotool", arguments) == 0;
-}
-
 // Another X client that holds Ctrl+Shift+key (F12 unless told), as another program would.
 class OtherKeyHolder
 {
@@ -114,42 +113,6 @@ private:
     xcb_connection_t* m_connection;
     xcb_window_t m_root = 0;
     QList<quint8> m_codes;
-};
-
-// Acts on a window as soon as it is open, also while the code that opened it waits in its own
-// loop (a modal box during start-up).
-class WhenOpen : public QObject
-{
-public:
-    WhenOpen(std::function<QWidget*()> find, std::function<void(QWidget*)> act)
-        : m_find(std::move(find)), m_act(std::move(act))
-    {
-        m_timer.setInterval(50);
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            if (QWidget* window = m_find()) {
-                m_timer.stop();
-                m_act(window);
-            }
-        });
-        m_timer.start();
-    }
-
-private:
-    QTimer m_timer;
-    std::function<QWidget*()> m_find;
-    std::function<void(QWidget*)> m_act;
-};
-
-QWidget* modalBox()
-{
-    return qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-}
-
-class RecordingSoundPlayer : public SoundPlayer
-{
-public:
-    void play(const QString& path) override { played << path; }
-    QStringList played;
 };
 
 } // namespace
@@ -222,6 +185,7 @@ void TestMainForm::init()
 
 void TestMainForm::cleanup()
 {
+    cancelModalWaits();
     m_app.reset();
     SoundPlayer::setInstance(nullptr);
     MessageBoxes::setSink({});
@@ -673,13 +637,10 @@ void TestMainForm::errorAtAnEntryPointIsShownOnce()
         QFile blocker(m_env.configHome() + "/tavrilon");
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
-        WhenOpen answer(
-            [] { return qobject_cast<TSearchForm*>(QApplication::activeModalWidget()); },
-            [](QWidget* window) {
-                auto* dialog = static_cast<TSearchForm*>(window);
-                dialog->Edit1()->setText("query");
-                dialog->accept();
-            });
+        whenModal<TSearchForm>([](TSearchForm* dialog) {
+            dialog->Edit1()->setText("query");
+            dialog->accept();
+        });
         // A real click, as the user chooses the command.
         auto* button =
             qobject_cast<QToolButton*>(form->findChild<QToolBar*>("ToolBar1")
@@ -773,8 +734,7 @@ void TestMainForm::startupMessageIsReadableOnTopAndAnswerable()
     QString text, title, xName;
     bool onTop = false;
     int light = 0, dark = 0, total = 0;
-    WhenOpen look(modalBox, [&](QWidget* window) {
-        auto* box = static_cast<QMessageBox*>(window);
+    whenModal<QMessageBox>([&](QMessageBox* box) {
         QVERIFY(QTest::qWaitForWindowExposed(box));
         QTest::qWait(300); // painted
         text = box->text();
@@ -983,14 +943,7 @@ void TestMainForm::trayMenuOffersWhatPeopleReachFor()
     menu->close();
 }
 
-int main(int argc, char** argv)
-{
-    WebEngineSetup::prepare();
-    GuardedApplication app(argc, argv);
-    TestMainForm test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
+TAV_TEST_MAIN(TestMainForm, GuardedApplication, TestMain::WebEngine)
 
 void TestMainForm::mainControlsHaveAccessibleNames()
 {

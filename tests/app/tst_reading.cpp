@@ -1,5 +1,3 @@
-#include "AppTestEnvironment.h"
-#include "TestHttpServer.h"
 #include "app/GuardedApplication.h"
 #include "app/TMainForm.h"
 #include "app/TavrilonApplication.h"
@@ -15,12 +13,15 @@
 #include "browser/SlotPool.h"
 #include "browser/StatusDisplay.h"
 #include "browser/WebBrowser.h"
-#include "editing/ModalDriver.h"
 #include "platform/MessageBoxes.h"
 #include "platform/ProgramFolder.h"
 #include "platform/SoundPlayer.h"
 #include "platform/WebEngineSetup.h"
 #include "settings/SettingsStore.h"
+#include "support/AppTestEnvironment.h"
+#include "support/ModalDriver.h"
+#include "support/TestHttpServer.h"
+#include "support/TestMain.h"
 
 #include <QAction>
 #include <QApplication>
@@ -143,6 +144,7 @@ void TestReading::init()
 
 void TestReading::cleanup()
 {
+    cancelModalWaits();
     m_app.reset();
     SoundPlayer::setInstance(nullptr);
     MessageBoxes::setSink({});
@@ -464,13 +466,6 @@ void TestReading::pagesSideBySide()
     QCOMPARE(m_messages, QStringList());
 }
 
-int main(int argc, char** argv)
-{
-    WebEngineSetup::prepare();
-    GuardedApplication app(argc, argv);
-    TestReading test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
+TAV_TEST_MAIN(TestReading, GuardedApplication, TestMain::WebEngine)
 
 #include "tst_reading.moc"

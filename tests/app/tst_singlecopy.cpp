@@ -1,5 +1,5 @@
 // One running copy of the built program: later starts hand their command line to it.
-#include "TestHttpServer.h"
+#include "support/TestHttpServer.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,7 +1,5 @@
 // Browsing in the program's own main window: failed pages, pages left out, reused slots, and the
 // tab habits (closing and switching tabs from the keyboard, find in page, links into new tabs).
-#include "../app/AppTestEnvironment.h"
-#include "TestHttpServer.h"
 #include "app/TMainForm.h"
 #include "app/TavrilonApplication.h"
 #include "browser/BrowserCommands.h"
@@ -15,6 +13,11 @@
 #include "platform/ProgramFolder.h"
 #include "platform/WebEngineSetup.h"
 #include "settings/SettingsStore.h"
+#include "support/AppTestEnvironment.h"
+#include "support/DesktopTools.h"
+#include "support/ModalDriver.h"
+#include "support/TestHttpServer.h"
+#include "support/TestMain.h"
 
 #include <QAction>
 #include <QApplication>
@@ -90,11 +93,6 @@ protected:
     }
 };
 
-bool xdotool(const QStringList& arguments)
-{
-    return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
-}
-
 } // namespace
 
 class TestBrowsing : public QObject
@@ -143,6 +141,7 @@ void TestBrowsing::init()
 
 void TestBrowsing::cleanup()
 {
+    cancelModalWaits();
     m_app.reset();
     m_server->dropHeldConnections();
     MessageBoxes::setSink({});
@@ -787,14 +786,8 @@ void TestBrowsing::requestedPagesComeToTheFront()
     // selected, so the typing replaces it, and Enter opens the page in front.
     pool->activateSlot(1);
     bool typed = false;
-    QTimer driver;
-    driver.setInterval(50);
-    connect(&driver, &QTimer::timeout, this, [&] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible() || typed)
-            return;
+    whenModal<QDialog>([&](QDialog* dialog) {
         typed = true;
-        driver.stop();
         dialog->activateWindow();
         if (!QTest::qWaitForWindowActive(dialog)) {
             dialog->reject();
@@ -814,7 +807,6 @@ void TestBrowsing::requestedPagesComeToTheFront()
         QTest::keyClick(edit, Qt::Key_Return);
         QTRY_VERIFY(!dialog->isVisible());
     });
-    driver.start();
     form->commands()->NewWndOpenWebPage()->trigger();
     QVERIFY(typed);
     QVERIFY(pool->isSlotVisible(4));
@@ -877,13 +869,6 @@ void TestBrowsing::openInDefaultBrowser()
     QCOMPARE(desktop.opened.last(), m_server->url("/a?q=two%20words"));
 }
 
-int main(int argc, char** argv)
-{
-    WebEngineSetup::prepare();
-    QApplication app(argc, argv);
-    TestBrowsing test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
+TAV_TEST_MAIN(TestBrowsing, QApplication, TestMain::WebEngine)
 
 #include "tst_browsing.moc"

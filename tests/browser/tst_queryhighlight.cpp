@@ -2,7 +2,7 @@
 
 #include <QTest>
 
-class tst_QueryHighlight : public QObject
+class TestQueryHighlight : public QObject
 {
     Q_OBJECT
 
@@ -13,7 +13,7 @@ private Q_SLOTS:
     void wordsReachTheScriptOnlyAsJsonData();
 };
 
-void tst_QueryHighlight::words_data()
+void TestQueryHighlight::words_data()
 {
     QTest::addColumn<QString>("query");
     QTest::addColumn<QStringList>("words");
@@ -33,13 +33,13 @@ void tst_QueryHighlight::words_data()
     QTest::newRow("empty") << "" << QStringList{};
 }
 
-void tst_QueryHighlight::words()
+void TestQueryHighlight::words()
 {
     QFETCH(QString, query);
     QTEST(QueryHighlight::words(query), "words");
 }
 
-void tst_QueryHighlight::wordsReachTheScriptOnlyAsJsonData_data()
+void TestQueryHighlight::wordsReachTheScriptOnlyAsJsonData_data()
 {
     QTest::addColumn<QStringList>("words");
     QTest::addColumn<QString>("argument");
@@ -54,7 +54,7 @@ void tst_QueryHighlight::wordsReachTheScriptOnlyAsJsonData_data()
     QTest::newRow("none") << QStringList{} << "([])";
 }
 
-void tst_QueryHighlight::wordsReachTheScriptOnlyAsJsonData()
+void TestQueryHighlight::wordsReachTheScriptOnlyAsJsonData()
 {
     QFETCH(QStringList, words);
     QFETCH(QString, argument);
@@ -66,5 +66,5 @@ void tst_QueryHighlight::wordsReachTheScriptOnlyAsJsonData()
     QCOMPARE(script.mid(fixed.size() - 4), argument);
 }
 
-QTEST_GUILESS_MAIN(tst_QueryHighlight)
+QTEST_GUILESS_MAIN(TestQueryHighlight)
 #include "tst_queryhighlight.moc"

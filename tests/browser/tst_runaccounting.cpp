@@ -2,8 +2,8 @@
 #include "browser/RunAccounting.h"
 #include "browser/RunStatusView.h"
 #include "settings/SettingsStore.h"
+#include "support/TestHome.h"
 
-#include <QTemporaryDir>
 #include <QTest>
 #include <stdexcept>
 
@@ -72,7 +72,7 @@ void openRun(RunAccounting& run, RunType kind, int pages)
 
 } // namespace
 
-class tst_RunAccounting : public QObject
+class TestRunAccounting : public QObject
 {
     Q_OBJECT
 
@@ -122,22 +122,20 @@ private Q_SLOTS:
     void tabToolTip();
 
 private:
-    QTemporaryDir m_home;
+    TestHome m_home;
 };
 
-void tst_RunAccounting::initTestCase()
+void TestRunAccounting::initTestCase()
 {
     QVERIFY(m_home.isValid());
-    qputenv("HOME", m_home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", (m_home.path() + QStringLiteral("/config")).toUtf8());
 }
 
-void tst_RunAccounting::init()
+void TestRunAccounting::init()
 {
     QFile::remove(SettingsFilePath());
 }
 
-void tst_RunAccounting::searchRunCompletesWithItsTexts()
+void TestRunAccounting::searchRunCompletesWithItsTexts()
 {
     WriteSetting(QStringLiteral("EnableSounds"), QStringLiteral("true"));
     WriteSetting(QStringLiteral("SearchCompWave"), QStringLiteral("/sounds/done.wav"));
@@ -180,7 +178,7 @@ void tst_RunAccounting::searchRunCompletesWithItsTexts()
     QCOMPARE(run.RunKind(), RunType::Search);
 }
 
-void tst_RunAccounting::completionSound_data()
+void TestRunAccounting::completionSound_data()
 {
     QTest::addColumn<RunType>("runKind");
     QTest::addColumn<QString>("enableSounds"); // "<missing>" leaves the value out
@@ -206,7 +204,7 @@ void tst_RunAccounting::completionSound_data()
     QTest::newRow("set without file") << RunType::Set << "true" << search << "" << QStringList{};
 }
 
-void tst_RunAccounting::completionSound()
+void TestRunAccounting::completionSound()
 {
     QFETCH(RunType, runKind);
     QFETCH(QString, enableSounds);
@@ -227,7 +225,7 @@ void tst_RunAccounting::completionSound()
     QCOMPARE(view.sounds, played);
 }
 
-void tst_RunAccounting::failingSoundStillCompletesTheRun()
+void TestRunAccounting::failingSoundStillCompletesTheRun()
 {
     WriteSetting(QStringLiteral("EnableSounds"), QStringLiteral("true"));
     WriteSetting(QStringLiteral("SetCompWave"), QStringLiteral("/no/such.wav"));
@@ -243,7 +241,7 @@ void tst_RunAccounting::failingSoundStillCompletesTheRun()
     QVERIFY(!run.runInProgress());
 }
 
-void tst_RunAccounting::idleIgnoresFinishedPages()
+void TestRunAccounting::idleIgnoresFinishedPages()
 {
     RecordingView view;
     RunAccounting run(view);
@@ -262,7 +260,7 @@ void tst_RunAccounting::idleIgnoresFinishedPages()
     QCOMPARE(view.shows, 1);
 }
 
-void tst_RunAccounting::stopAll_data()
+void TestRunAccounting::stopAll_data()
 {
     QTest::addColumn<int>("pages");
     QTest::addColumn<QList<int>>("finished");
@@ -284,7 +282,7 @@ void tst_RunAccounting::stopAll_data()
     QTest::newRow("no run") << 0 << QList<int>{} << QStringList{} << QList<int>{};
 }
 
-void tst_RunAccounting::stopAll()
+void TestRunAccounting::stopAll()
 {
     QFETCH(int, pages);
     QFETCH(QList<int>, finished);
@@ -318,7 +316,7 @@ void tst_RunAccounting::stopAll()
         QCOMPARE(view.images[i + 1], imagesAfter[i]);
 }
 
-void tst_RunAccounting::closeTab_data()
+void TestRunAccounting::closeTab_data()
 {
     QTest::addColumn<QList<int>>("finished"); // of a run of 4 pages
     QTest::addColumn<int>("closedSlot");
@@ -338,7 +336,7 @@ void tst_RunAccounting::closeTab_data()
     QTest::newRow("last loading tab") << QList<int>{1, 2, 3} << 4 << 0 << 0 << QList<int>{} << true;
 }
 
-void tst_RunAccounting::closeTab()
+void TestRunAccounting::closeTab()
 {
     QFETCH(QList<int>, finished);
     QFETCH(int, closedSlot);
@@ -365,7 +363,7 @@ void tst_RunAccounting::closeTab()
     QCOMPARE(run.runInProgress(), !completes);
 }
 
-void tst_RunAccounting::closingWithoutARunKeepsTheCountsAtZero()
+void TestRunAccounting::closingWithoutARunKeepsTheCountsAtZero()
 {
     RecordingView view;
     RunAccounting run(view);
@@ -383,7 +381,7 @@ void tst_RunAccounting::closingWithoutARunKeepsTheCountsAtZero()
     QVERIFY(!run.runInProgress());
 }
 
-void tst_RunAccounting::closedPageIsNotCountedWhenItFinishes()
+void TestRunAccounting::closedPageIsNotCountedWhenItFinishes()
 {
     RecordingView view;
     RunAccounting run(view);
@@ -396,7 +394,7 @@ void tst_RunAccounting::closedPageIsNotCountedWhenItFinishes()
     QCOMPARE(view.panels[1], QStringLiteral("Downloaded 1/2"));
 }
 
-void tst_RunAccounting::pagesAboveTheNewExpectedCountAreNotCounted()
+void TestRunAccounting::pagesAboveTheNewExpectedCountAreNotCounted()
 {
     RecordingView view;
     RunAccounting run(view);
@@ -412,14 +410,14 @@ void tst_RunAccounting::pagesAboveTheNewExpectedCountAreNotCounted()
     QVERIFY(run.runInProgress());
 }
 
-void tst_RunAccounting::secondNavigationOfASlotCountsOnce_data()
+void TestRunAccounting::secondNavigationOfASlotCountsOnce_data()
 {
     QTest::addColumn<int>("repeats");
     QTest::newRow("redirect") << 2;
     QTest::newRow("several links followed") << 5;
 }
 
-void tst_RunAccounting::secondNavigationOfASlotCountsOnce()
+void TestRunAccounting::secondNavigationOfASlotCountsOnce()
 {
     QFETCH(int, repeats);
     RecordingView view;
@@ -436,7 +434,7 @@ void tst_RunAccounting::secondNavigationOfASlotCountsOnce()
     QCOMPARE(view.shows, 1);
 }
 
-void tst_RunAccounting::runOfMoreThan30Pages_data()
+void TestRunAccounting::runOfMoreThan30Pages_data()
 {
     QTest::addColumn<int>("pages");
     QTest::newRow("30") << 30;
@@ -444,7 +442,7 @@ void tst_RunAccounting::runOfMoreThan30Pages_data()
     QTest::newRow("45") << 45;
 }
 
-void tst_RunAccounting::runOfMoreThan30Pages()
+void TestRunAccounting::runOfMoreThan30Pages()
 {
     QFETCH(int, pages);
     RecordingView view;
@@ -470,7 +468,7 @@ void tst_RunAccounting::runOfMoreThan30Pages()
     QCOMPARE(view.shows, 1);
 }
 
-void tst_RunAccounting::takeBackPage()
+void TestRunAccounting::takeBackPage()
 {
     RecordingView view;
     RunAccounting run(view);
@@ -490,7 +488,7 @@ void tst_RunAccounting::takeBackPage()
     QCOMPARE(view.shows, 1);
 }
 
-void tst_RunAccounting::gaugeFollowsSearchRunsOnly_data()
+void TestRunAccounting::gaugeFollowsSearchRunsOnly_data()
 {
     QTest::addColumn<RunType>("kind");
     QTest::addColumn<int>("maximum");
@@ -498,7 +496,7 @@ void tst_RunAccounting::gaugeFollowsSearchRunsOnly_data()
     QTest::newRow("set") << RunType::Set << -1;
 }
 
-void tst_RunAccounting::gaugeFollowsSearchRunsOnly()
+void TestRunAccounting::gaugeFollowsSearchRunsOnly()
 {
     QFETCH(RunType, kind);
     QFETCH(int, maximum);
@@ -509,7 +507,7 @@ void tst_RunAccounting::gaugeFollowsSearchRunsOnly()
     QCOMPARE(view.gaugeMaximum, maximum);
 }
 
-void tst_RunAccounting::newRunForgetsTheOldOne()
+void TestRunAccounting::newRunForgetsTheOldOne()
 {
     RecordingView view;
     RunAccounting run(view);
@@ -535,7 +533,7 @@ void tst_RunAccounting::newRunForgetsTheOldOne()
     QCOMPARE(run.downloadedCount(), 0);
 }
 
-void tst_RunAccounting::singlePageSlot_data()
+void TestRunAccounting::singlePageSlot_data()
 {
     QTest::addColumn<int>("newWindowBase");
     QTest::addColumn<int>("activeSlot");
@@ -550,7 +548,7 @@ void tst_RunAccounting::singlePageSlot_data()
     QTest::newRow("new window, all 30 visible") << 30 << 7 << 31 << 0;
 }
 
-void tst_RunAccounting::singlePageSlot()
+void TestRunAccounting::singlePageSlot()
 {
     QFETCH(int, newWindowBase);
     QFETCH(int, activeSlot);
@@ -569,7 +567,7 @@ void tst_RunAccounting::singlePageSlot()
     QCOMPARE(run.NewWindowBase(), 0);
 }
 
-void tst_RunAccounting::singlePageInSlot1CompletesAtOnce()
+void TestRunAccounting::singlePageInSlot1CompletesAtOnce()
 {
     WriteSetting(QStringLiteral("EnableSounds"), QStringLiteral("true"));
     WriteSetting(QStringLiteral("SetCompWave"), QStringLiteral("/snd/set.wav"));
@@ -589,7 +587,7 @@ void tst_RunAccounting::singlePageInSlot1CompletesAtOnce()
     QCOMPARE(run.RunKind(), RunType::Set);
 }
 
-void tst_RunAccounting::singlePageAboveTheExpectedCountIsNeverCounted()
+void TestRunAccounting::singlePageAboveTheExpectedCountIsNeverCounted()
 {
     RecordingView view;
     RunAccounting run(view);
@@ -604,7 +602,7 @@ void tst_RunAccounting::singlePageAboveTheExpectedCountIsNeverCounted()
     QCOMPARE(view.shows, 0);
 }
 
-void tst_RunAccounting::singlePageDuringARunClampsTheCount()
+void TestRunAccounting::singlePageDuringARunClampsTheCount()
 {
     RecordingView view;
     RunAccounting run(view);
@@ -638,7 +636,7 @@ void openNamedRun(RunAccounting& run, const QStringList& names)
 }
 } // namespace
 
-void tst_RunAccounting::failedPagesCountAndAreNamedAtCompletion()
+void TestRunAccounting::failedPagesCountAndAreNamedAtCompletion()
 {
     RecordingView view;
     RunAccounting run(view);
@@ -663,7 +661,7 @@ void tst_RunAccounting::failedPagesCountAndAreNamedAtCompletion()
                                     "(HTTP 404), Dead Port (connection refused)"});
 }
 
-void tst_RunAccounting::runWithoutFailuresAddsNoLine()
+void TestRunAccounting::runWithoutFailuresAddsNoLine()
 {
     RecordingView view;
     RunAccounting run(view);
@@ -685,7 +683,7 @@ void tst_RunAccounting::runWithoutFailuresAddsNoLine()
     QCOMPARE(view.memo, QStringList());
 }
 
-void tst_RunAccounting::failureOutsideTheRunOnlyMarksTheTab()
+void TestRunAccounting::failureOutsideTheRunOnlyMarksTheTab()
 {
     RecordingView view;
     RunAccounting run(view);
@@ -706,7 +704,7 @@ void tst_RunAccounting::failureOutsideTheRunOnlyMarksTheTab()
     QCOMPARE(run.failure(1), QString());
 }
 
-void tst_RunAccounting::stoppedPageIsDoneAndNamed_data()
+void TestRunAccounting::stoppedPageIsDoneAndNamed_data()
 {
     QTest::addColumn<QString>("reason");
     QTest::addColumn<QString>("named");
@@ -716,7 +714,7 @@ void tst_RunAccounting::stoppedPageIsDoneAndNamed_data()
                                << "timed out after 30 s";
 }
 
-void tst_RunAccounting::stoppedPageIsDoneAndNamed()
+void TestRunAccounting::stoppedPageIsDoneAndNamed()
 {
     QFETCH(QString, reason);
     QFETCH(QString, named);
@@ -741,7 +739,7 @@ void tst_RunAccounting::stoppedPageIsDoneAndNamed()
     QCOMPARE(view.memo, QStringList{"1 of 3 pages failed: B (" + named + ")"});
 }
 
-void tst_RunAccounting::pageTimeoutSetting_data()
+void TestRunAccounting::pageTimeoutSetting_data()
 {
     QTest::addColumn<QString>("stored");
     QTest::addColumn<int>("seconds");
@@ -754,7 +752,7 @@ void tst_RunAccounting::pageTimeoutSetting_data()
     QTest::newRow("negative") << "-5" << 30;
 }
 
-void tst_RunAccounting::pageTimeoutSetting()
+void TestRunAccounting::pageTimeoutSetting()
 {
     QFETCH(QString, stored);
     QFETCH(int, seconds);
@@ -764,7 +762,7 @@ void tst_RunAccounting::pageTimeoutSetting()
     QCOMPARE(PageFailure::timedOut(seconds), QStringLiteral("timed out after %1 s").arg(seconds));
 }
 
-void tst_RunAccounting::closedFailedTabIsLeftOutOfTheSummary()
+void TestRunAccounting::closedFailedTabIsLeftOutOfTheSummary()
 {
     RecordingView view;
     RunAccounting run(view);
@@ -777,7 +775,7 @@ void tst_RunAccounting::closedFailedTabIsLeftOutOfTheSummary()
     QCOMPARE(view.memo, QStringList{"1 of 2 pages failed: B (HTTP 403)"});
 }
 
-void tst_RunAccounting::pagesNotOpenedLine_data()
+void TestRunAccounting::pagesNotOpenedLine_data()
 {
     QTest::addColumn<int>("pages");
     QTest::addColumn<QString>("line");
@@ -789,7 +787,7 @@ void tst_RunAccounting::pagesNotOpenedLine_data()
                                           "E33, E34");
 }
 
-void tst_RunAccounting::pagesNotOpenedLine()
+void TestRunAccounting::pagesNotOpenedLine()
 {
     QFETCH(int, pages);
     QFETCH(QString, line);
@@ -805,7 +803,7 @@ void tst_RunAccounting::pagesNotOpenedLine()
     QCOMPARE(run.pagesNotOpenedLine(QStringLiteral("engines enabled")), QString());
 }
 
-void tst_RunAccounting::failureTexts_data()
+void TestRunAccounting::failureTexts_data()
 {
     QTest::addColumn<QString>("engineName");
     QTest::addColumn<int>("code");
@@ -818,7 +816,7 @@ void tst_RunAccounting::failureTexts_data()
     QTest::newRow("nothing") << "" << 0 << "load failed";
 }
 
-void tst_RunAccounting::failureTexts()
+void TestRunAccounting::failureTexts()
 {
     QFETCH(QString, engineName);
     QFETCH(int, code);
@@ -828,7 +826,7 @@ void tst_RunAccounting::failureTexts()
     QCOMPARE(PageFailure::stopped(), QStringLiteral("stopped"));
 }
 
-void tst_RunAccounting::tabToolTip_data()
+void TestRunAccounting::tabToolTip_data()
 {
     QTest::addColumn<QString>("address");
     QTest::addColumn<QString>("failure");
@@ -844,7 +842,7 @@ void tst_RunAccounting::tabToolTip_data()
                                  << "Engine A";
 }
 
-void tst_RunAccounting::tabToolTip()
+void TestRunAccounting::tabToolTip()
 {
     QFETCH(QString, address);
     QFETCH(QString, failure);
@@ -852,5 +850,5 @@ void tst_RunAccounting::tabToolTip()
     QCOMPARE(PageFailure::toolTip(QStringLiteral("Engine A"), address, failure), tip);
 }
 
-QTEST_GUILESS_MAIN(tst_RunAccounting)
+QTEST_GUILESS_MAIN(TestRunAccounting)
 #include "tst_runaccounting.moc"

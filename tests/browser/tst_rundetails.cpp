@@ -4,6 +4,7 @@
 #include "browser/RunDetails.h"
 #include "browser/RunStatusView.h"
 #include "support/TestFiles.h"
+#include "support/TestMain.h"
 
 #include <QJsonDocument>
 #include <QLocale>
@@ -16,8 +17,8 @@
 namespace
 {
 
-// The sort orders run under en_US.UTF-8, whose order differs from plain character order.
-const char* const TestLocale = "en_US.UTF-8";
+// The sort orders run under en_US.UTF-8 (TestMain::CollatingLocale), whose order differs from
+// plain character order.
 
 // Keeps the status memo; the rest of the window does not matter here.
 class MemoView : public RunStatusView
@@ -78,7 +79,7 @@ QStringList sortedEngines(QList<RunDetails::Page> pages, RunDetails::Column colu
 
 } // namespace
 
-class tst_RunDetails : public QObject
+class TestRunDetails : public QObject
 {
     Q_OBJECT
 
@@ -107,7 +108,7 @@ private:
     QTemporaryDir m_dir;
 };
 
-void tst_RunDetails::everyPageOfTheRunWithItsResult()
+void TestRunDetails::everyPageOfTheRunWithItsResult()
 {
     MemoView view;
     RunAccounting run(view);
@@ -150,7 +151,7 @@ void tst_RunDetails::everyPageOfTheRunWithItsResult()
     QCOMPARE(pages[4].loadedMs, -1);
 }
 
-void tst_RunDetails::onlyThePageTheSlotWasOpenedWithCounts()
+void TestRunDetails::onlyThePageTheSlotWasOpenedWithCounts()
 {
     MemoView view;
     RunAccounting run(view);
@@ -172,7 +173,7 @@ void tst_RunDetails::onlyThePageTheSlotWasOpenedWithCounts()
     QCOMPARE(run.details().runKind(), RunType::Set);
 }
 
-void tst_RunDetails::closedAndTakenBackPages()
+void TestRunDetails::closedAndTakenBackPages()
 {
     MemoView view;
     RunAccounting run(view);
@@ -198,7 +199,7 @@ void tst_RunDetails::closedAndTakenBackPages()
     QCOMPARE(run.details().page(3).result, Result::Loaded);
 }
 
-void tst_RunDetails::firstByteOfAnEarlierRunIsIgnored()
+void TestRunDetails::firstByteOfAnEarlierRunIsIgnored()
 {
     MemoView view;
     RunAccounting run(view);
@@ -213,7 +214,7 @@ void tst_RunDetails::firstByteOfAnEarlierRunIsIgnored()
     QCOMPARE(run.details().page(1).firstByteMs, 0);
 }
 
-void tst_RunDetails::finishedPagesAreAnnouncedOnce()
+void TestRunDetails::finishedPagesAreAnnouncedOnce()
 {
     MemoView view;
     RunAccounting run(view);
@@ -228,7 +229,7 @@ void tst_RunDetails::finishedPagesAreAnnouncedOnce()
     QCOMPARE(announced, (QList<int>{2, 3}));
 }
 
-void tst_RunDetails::texts_data()
+void TestRunDetails::texts_data()
 {
     QTest::addColumn<int>("result");
     QTest::addColumn<int>("status");
@@ -256,7 +257,7 @@ void tst_RunDetails::texts_data()
                              << "";
 }
 
-void tst_RunDetails::texts()
+void TestRunDetails::texts()
 {
     QFETCH(int, result);
     QFETCH(int, status);
@@ -267,7 +268,7 @@ void tst_RunDetails::texts()
     QTEST(RunDetails::statusText(page), "statusText");
 }
 
-void tst_RunDetails::sortOrder_data()
+void TestRunDetails::sortOrder_data()
 {
     QTest::addColumn<int>("column");
     QTest::addColumn<QStringList>("order");
@@ -287,7 +288,7 @@ void tst_RunDetails::sortOrder_data()
         << QStringList{"Beta", "Zulu", "apple", "\u00e9clair", "zz"};
 }
 
-void tst_RunDetails::sortOrder()
+void TestRunDetails::sortOrder()
 {
     QFETCH(int, column);
     const QList<RunDetails::Page> pages{
@@ -300,7 +301,7 @@ void tst_RunDetails::sortOrder()
     QTEST(sortedEngines(pages, RunDetails::Column(column)), "order");
 }
 
-void tst_RunDetails::figuresKeepTheLastSearchesOfEachEngine()
+void TestRunDetails::figuresKeepTheLastSearchesOfEachEngine()
 {
     EngineFigures figures;
     for (int i = 1; i <= 12; ++i)
@@ -324,7 +325,7 @@ void tst_RunDetails::figuresKeepTheLastSearchesOfEachEngine()
     QCOMPARE(read.summary(QStringLiteral("Alpha")).medianMs, 750);
 }
 
-void tst_RunDetails::figuresKeepTheEnginesSearchedLast()
+void TestRunDetails::figuresKeepTheEnginesSearchedLast()
 {
     EngineFigures figures;
     for (int i = 0; i < EngineFigures::EngineLimit + 2; ++i)
@@ -339,7 +340,7 @@ void tst_RunDetails::figuresKeepTheEnginesSearchedLast()
     QCOMPARE(figures.engines().last(), QStringLiteral("Engine 0"));
 }
 
-void tst_RunDetails::figureSummaries_data()
+void TestRunDetails::figureSummaries_data()
 {
     QTest::addColumn<QString>("outcomes"); // L<ms> loaded, F failed, oldest first
     QTest::addColumn<QString>("text");
@@ -359,7 +360,7 @@ void tst_RunDetails::figureSummaries_data()
                          << "failed 1 of the last 4 searches" << qint64(200);
 }
 
-void tst_RunDetails::figureSummaries()
+void TestRunDetails::figureSummaries()
 {
     QFETCH(QString, outcomes);
     EngineFigures figures;
@@ -374,7 +375,7 @@ void tst_RunDetails::figureSummaries()
     QTEST(summary.medianMs, "median");
 }
 
-void tst_RunDetails::damagedFigureFileIsReplaced_data()
+void TestRunDetails::damagedFigureFileIsReplaced_data()
 {
     QTest::addColumn<QByteArray>("contents");
     QTest::newRow("not json") << QByteArray("\x01\x02garbage{{");
@@ -384,7 +385,7 @@ void tst_RunDetails::damagedFigureFileIsReplaced_data()
     QTest::newRow("empty") << QByteArray();
 }
 
-void tst_RunDetails::damagedFigureFileIsReplaced()
+void TestRunDetails::damagedFigureFileIsReplaced()
 {
     QFETCH(QByteArray, contents);
     const QString path = m_dir.filePath(QStringLiteral("damaged.json"));
@@ -400,7 +401,7 @@ void tst_RunDetails::damagedFigureFileIsReplaced()
     QCOMPARE(figures.entries(QStringLiteral("Beta")).first().loaded, false);
 }
 
-void tst_RunDetails::completedSearchesAddTheirFigures()
+void TestRunDetails::completedSearchesAddTheirFigures()
 {
     const QString path = m_dir.filePath(QStringLiteral("searches.json"));
     QFile::remove(path);
@@ -433,7 +434,7 @@ void tst_RunDetails::completedSearchesAddTheirFigures()
     QVERIFY(view.memo.filter(QStringLiteral("Cannot")).isEmpty());
 }
 
-void tst_RunDetails::onlySearchesAddFiguresAndEachOnce()
+void TestRunDetails::onlySearchesAddFiguresAndEachOnce()
 {
     const QString path = m_dir.filePath(QStringLiteral("once.json"));
     QFile::remove(path);
@@ -452,7 +453,7 @@ void tst_RunDetails::onlySearchesAddFiguresAndEachOnce()
     QCOMPARE(EngineFigures::read(path).entries(QStringLiteral("Alpha")).size(), 1);
 }
 
-void tst_RunDetails::unwritableFigureFileDoesNotStopTheRun()
+void TestRunDetails::unwritableFigureFileDoesNotStopTheRun()
 {
     MemoView view;
     RunAccounting run(view);
@@ -465,18 +466,6 @@ void tst_RunDetails::unwritableFigureFileDoesNotStopTheRun()
              qPrintable(view.memo.first()));
 }
 
-int main(int argc, char** argv)
-{
-    setenv("LC_ALL", TestLocale, 1);
-    if (!std::setlocale(LC_ALL, TestLocale)) {
-        fprintf(stderr, "The locale %s is missing: scripts/install-deps.sh generates it.\n",
-                TestLocale);
-        return 1;
-    }
-    QLocale::setDefault(QLocale(QString::fromLatin1(TestLocale)));
-    QCoreApplication app(argc, argv);
-    tst_RunDetails test;
-    return QTest::qExec(&test, argc, argv);
-}
+TAV_TEST_MAIN(TestRunDetails, QCoreApplication, TestMain::CollatingLocale)
 
 #include "tst_rundetails.moc"

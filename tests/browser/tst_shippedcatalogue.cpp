@@ -5,7 +5,7 @@
 #include <QMap>
 #include <QTest>
 
-class tst_ShippedCatalogue : public QObject
+class TestShippedCatalogue : public QObject
 {
     Q_OBJECT
 
@@ -13,7 +13,7 @@ private Q_SLOTS:
     void atMostTwelveEnginesEnabledPerProfile();
 };
 
-void tst_ShippedCatalogue::atMostTwelveEnginesEnabledPerProfile()
+void TestShippedCatalogue::atMostTwelveEnginesEnabledPerProfile()
 {
     const QString source = qEnvironmentVariable("TAVRILON_SOURCE_DIR");
     QVERIFY2(!source.isEmpty(), "TAVRILON_SOURCE_DIR names the source tree");
@@ -39,5 +39,5 @@ void tst_ShippedCatalogue::atMostTwelveEnginesEnabledPerProfile()
     QCOMPARE(present.value("THE WEB"), 41);
 }
 
-QTEST_GUILESS_MAIN(tst_ShippedCatalogue)
+QTEST_GUILESS_MAIN(TestShippedCatalogue)
 #include "tst_shippedcatalogue.moc"

@@ -1,4 +1,3 @@
-#include "TestHttpServer.h"
 #include "browser/BrowserCommands.h"
 #include "browser/RunAccounting.h"
 #include "browser/RunStatusView.h"
@@ -10,6 +9,10 @@
 #include "platform/SoundPlayer.h"
 #include "platform/WebEngineSetup.h"
 #include "settings/SettingsStore.h"
+#include "support/ModalDriver.h"
+#include "support/RecordingSoundPlayer.h"
+#include "support/TestHttpServer.h"
+#include "support/TestMain.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -35,14 +38,6 @@
 
 namespace
 {
-
-// There is no sound output here; the player only records what it was asked to play.
-class RecordingSoundPlayer : public SoundPlayer
-{
-public:
-    void play(const QString& path) override { played << path; }
-    QStringList played;
-};
 
 // The main window's part in browsing, as the program's window wires it, with recorders for what
 // belongs to the tray.
@@ -137,29 +132,11 @@ protected:
     }
 };
 
-// Answers the next modal dialog of the given type once it is open, from inside its exec().
-template <typename Dialog, typename Answer> void whenDialogOpens(Answer answer, int triesLeft = 500)
-{
-    QTimer::singleShot(20, [answer, triesLeft] {
-        if (auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget())) {
-            answer(dialog);
-            return;
-        }
-        if (triesLeft > 0) {
-            whenDialogOpens<Dialog>(answer, triesLeft - 1);
-            return;
-        }
-        // Never leave the test blocked in a dialog it could not answer.
-        if (QWidget* modal = QApplication::activeModalWidget())
-            modal->close();
-    });
-}
-
 constexpr int PageTimeout = 30000;
 
 } // namespace
 
-class tst_SlotPool : public QObject
+class TestSlotPool : public QObject
 {
     Q_OBJECT
 
@@ -203,14 +180,14 @@ private:
     std::unique_ptr<BrowserWindow> m_window;
 };
 
-void tst_SlotPool::initTestCase()
+void TestSlotPool::initTestCase()
 {
     m_server = std::make_unique<TestHttpServer>();
     QVERIFY(m_server->isListening());
     SoundPlayer::setInstance(&m_sound);
 }
 
-void tst_SlotPool::init()
+void TestSlotPool::init()
 {
     QFile::remove(SettingsFilePath());
     WriteSetting(QStringLiteral("EnableSounds"), QStringLiteral("true"));
@@ -223,13 +200,14 @@ void tst_SlotPool::init()
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
 }
 
-void tst_SlotPool::cleanup()
+void TestSlotPool::cleanup()
 {
+    cancelModalWaits();
     m_window.reset();
     m_server->dropHeldConnections();
 }
 
-void tst_SlotPool::actionsAtStart_data()
+void TestSlotPool::actionsAtStart_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("caption");
@@ -259,7 +237,7 @@ void tst_SlotPool::actionsAtStart_data()
                                     << "Local Page" << QKeySequence() << true;
 }
 
-void tst_SlotPool::actionsAtStart()
+void TestSlotPool::actionsAtStart()
 {
     QFETCH(QString, name);
     QFETCH(QString, caption);
@@ -273,7 +251,7 @@ void tst_SlotPool::actionsAtStart()
     QCOMPARE(action->isEnabled(), enabled);
 }
 
-void tst_SlotPool::disabledActionRunsNothing()
+void TestSlotPool::disabledActionRunsNothing()
 {
     BrowserWindow& w = *m_window;
     w.commands->StopAll()->trigger();
@@ -292,7 +270,7 @@ void tst_SlotPool::disabledActionRunsNothing()
         QVERIFY2(!action->isEnabled(), qPrintable(action->objectName()));
 }
 
-void tst_SlotPool::statusElements()
+void TestSlotPool::statusElements()
 {
     BrowserWindow& w = *m_window;
     QCOMPARE(w.status->statusText(StatusPanel::State), QStringLiteral("Idle"));
@@ -311,7 +289,7 @@ void tst_SlotPool::statusElements()
     QCOMPARE(gauge->geometry(), QRect(406, 3, 1000 - 436, 17));
 }
 
-void tst_SlotPool::unlabelledControlsHaveAccessibleNames()
+void TestSlotPool::unlabelledControlsHaveAccessibleNames()
 {
     // No label names these controls, so a screen reader has only the names given to them.
     auto nameOf = [](QWidget* widget) {
@@ -327,7 +305,7 @@ void tst_SlotPool::unlabelledControlsHaveAccessibleNames()
     QCOMPARE(nameOf(browse), QStringLiteral("Choose a file"));
 }
 
-void tst_SlotPool::statusTextsGoToTheMemo()
+void TestSlotPool::statusTextsGoToTheMemo()
 {
     BrowserWindow& w = *m_window;
     Q_EMIT w.pool->browser(7)->statusTextChange(QStringLiteral("Connecting"));
@@ -343,14 +321,14 @@ void tst_SlotPool::statusTextsGoToTheMemo()
     QCOMPARE(w.status->StatusMemo()->toPlainText(), QStringLiteral("Opening page"));
 }
 
-void tst_SlotPool::openInSlotOutsideThePool_data()
+void TestSlotPool::openInSlotOutsideThePool_data()
 {
     QTest::addColumn<int>("slot");
     QTest::newRow("none") << 0;
     QTest::newRow("31") << 31;
 }
 
-void tst_SlotPool::openInSlotOutsideThePool()
+void TestSlotPool::openInSlotOutsideThePool()
 {
     QFETCH(int, slot);
     BrowserWindow& w = *m_window;
@@ -364,7 +342,7 @@ void tst_SlotPool::openInSlotOutsideThePool()
     QVERIFY(!m_server->waitForRequest(QStringLiteral("/nowhere"), 1000));
 }
 
-void tst_SlotPool::openInSlotReportsFailure()
+void TestSlotPool::openInSlotReportsFailure()
 {
     m_window = std::make_unique<BrowserWindow>(
         [](RunAccounting& accounting) { return new FailingNavigationPool(accounting); });
@@ -386,7 +364,7 @@ void tst_SlotPool::openInSlotReportsFailure()
     QVERIFY(m_server->waitForRequest(QStringLiteral("/fine"), PageTimeout));
 }
 
-void tst_SlotPool::runCompletesWithItsTexts()
+void TestSlotPool::runCompletesWithItsTexts()
 {
     BrowserWindow& w = *m_window;
     m_server->setDelay(QStringLiteral("/e2"), 300);
@@ -419,7 +397,7 @@ void tst_SlotPool::runCompletesWithItsTexts()
     QVERIFY(!w.commands->StopAll()->isEnabled());
     QVERIFY(w.commands->CloseAll()->isEnabled());
     QCOMPARE(m_sound.played, QStringList{QStringLiteral("/sounds/search done.wav")});
-    for (const QString& path : {"/e1", "/e2", "/e3"})
+    for (const QString path : {"/e1", "/e2", "/e3"})
         QCOMPARE(m_server->requestCount(path), 1);
 
     // Nothing of the finished run is counted again.
@@ -427,7 +405,7 @@ void tst_SlotPool::runCompletesWithItsTexts()
     QCOMPARE(w.shows, 1);
 }
 
-void tst_SlotPool::pageThatNeverAnswersWaitsForStopAll()
+void TestSlotPool::pageThatNeverAnswersWaitsForStopAll()
 {
     BrowserWindow& w = *m_window;
     m_server->setNeverAnswer(QStringLiteral("/hang"));
@@ -465,7 +443,7 @@ void tst_SlotPool::pageThatNeverAnswersWaitsForStopAll()
     QCOMPARE(w.status->statusText(StatusPanel::Message), QStringLiteral("Stopped."));
 }
 
-void tst_SlotPool::stoppedOrLatePageCompletesTheRun_data()
+void TestSlotPool::stoppedOrLatePageCompletesTheRun_data()
 {
     QTest::addColumn<QString>("pageTimeout");
     QTest::addColumn<bool>("userStops");
@@ -474,7 +452,7 @@ void tst_SlotPool::stoppedOrLatePageCompletesTheRun_data()
     QTest::newRow("timed out") << "1" << false << "timed out after 1 s";
 }
 
-void tst_SlotPool::stoppedOrLatePageCompletesTheRun()
+void TestSlotPool::stoppedOrLatePageCompletesTheRun()
 {
     QFETCH(QString, pageTimeout);
     QFETCH(bool, userStops);
@@ -513,7 +491,7 @@ void tst_SlotPool::stoppedOrLatePageCompletesTheRun()
     QCOMPARE(m_server->requestCount(QStringLiteral("/hang")), 1);
 }
 
-void tst_SlotPool::refreshAfterStopAsksForThisRunsPage()
+void TestSlotPool::refreshAfterStopAsksForThisRunsPage()
 {
     BrowserWindow& w = *m_window;
     w.startSearch({m_server->urlText(QStringLiteral("/e1?q=alpha"))});
@@ -540,14 +518,14 @@ void tst_SlotPool::refreshAfterStopAsksForThisRunsPage()
     QCOMPARE(w.pool->slotAddress(1), m_server->url(QStringLiteral("/e1?q=beta")));
 }
 
-void tst_SlotPool::singlePageTabShowsItsTitleAndTick_data()
+void TestSlotPool::singlePageTabShowsItsTitleAndTick_data()
 {
     QTest::addColumn<int>("tabsBefore");
     QTest::newRow("alone") << 0;
     QTest::newRow("beside two result tabs") << 2;
 }
 
-void tst_SlotPool::singlePageTabShowsItsTitleAndTick()
+void TestSlotPool::singlePageTabShowsItsTitleAndTick()
 {
     QFETCH(int, tabsBefore);
     BrowserWindow& w = *m_window;
@@ -575,7 +553,7 @@ void tst_SlotPool::singlePageTabShowsItsTitleAndTick()
     QCOMPARE(w.pool->tabText(0), QStringLiteral("Engine 1"));
 }
 
-void tst_SlotPool::rightClickClosesTheTabUnderTheCursor()
+void TestSlotPool::rightClickClosesTheTabUnderTheCursor()
 {
     BrowserWindow& w = *m_window;
     m_server->setNeverAnswer(QStringLiteral("/hang"));
@@ -637,7 +615,7 @@ void tst_SlotPool::rightClickClosesTheTabUnderTheCursor()
     QCOMPARE(m_sound.played.size(), 2);
 }
 
-void tst_SlotPool::closeAllDuringARun()
+void TestSlotPool::closeAllDuringARun()
 {
     BrowserWindow& w = *m_window;
     m_server->setDelay(QStringLiteral("/slow"), 1500);
@@ -659,7 +637,7 @@ void tst_SlotPool::closeAllDuringARun()
     QCOMPARE(w.pool->visibleTabCount(), 0);
 }
 
-void tst_SlotPool::newWindowGoesAfterTheVisibleTabs()
+void TestSlotPool::newWindowGoesAfterTheVisibleTabs()
 {
     BrowserWindow& w = *m_window;
     w.startSearch({m_server->urlText(QStringLiteral("/one")),
@@ -671,7 +649,7 @@ void tst_SlotPool::newWindowGoesAfterTheVisibleTabs()
 
     // Tabs 1 and 3 are visible: the new tab is slot 3, which gets the new page.
     const QString address = m_server->urlText(QStringLiteral("/replacement"));
-    whenDialogOpens<TWForm>([address](TWForm* form) {
+    whenModal<TWForm>([address](TWForm* form) {
         form->Edit1()->setText(address);
         form->okButton()->click();
     });
@@ -691,7 +669,7 @@ void tst_SlotPool::newWindowGoesAfterTheVisibleTabs()
     QCOMPARE(w.shows, 1);
 }
 
-void tst_SlotPool::runOfMoreThan30Pages()
+void TestSlotPool::runOfMoreThan30Pages()
 {
     BrowserWindow& w = *m_window;
     QStringList addresses;
@@ -711,7 +689,7 @@ void tst_SlotPool::runOfMoreThan30Pages()
     QCOMPARE(m_server->requestCount(QStringLiteral("/page30")), 1);
 }
 
-void tst_SlotPool::secondNavigationInOneSlotCountsOnce()
+void TestSlotPool::secondNavigationInOneSlotCountsOnce()
 {
     BrowserWindow& w = *m_window;
     m_server->setMetaRefresh(QStringLiteral("/moving"), QStringLiteral("/moved"));
@@ -734,7 +712,7 @@ void tst_SlotPool::secondNavigationInOneSlotCountsOnce()
     QCOMPARE(w.panel1History, (QStringList{"Downloaded 1/3", "Downloaded 2/3", "Downloaded 3/3"}));
 }
 
-void tst_SlotPool::activateByCaption()
+void TestSlotPool::activateByCaption()
 {
     BrowserWindow& w = *m_window;
     w.startSearch({m_server->urlText(QStringLiteral("/x1")),
@@ -754,7 +732,7 @@ void tst_SlotPool::activateByCaption()
     QCOMPARE(w.pool->currentIndex(), 2);
 }
 
-void tst_SlotPool::navigationWithoutAVisibleTab_data()
+void TestSlotPool::navigationWithoutAVisibleTab_data()
 {
     QTest::addColumn<QString>("command");
     QTest::newRow("Stop") << "Stop";
@@ -763,7 +741,7 @@ void tst_SlotPool::navigationWithoutAVisibleTab_data()
     QTest::newRow("Forward") << "GoForward";
 }
 
-void tst_SlotPool::navigationWithoutAVisibleTab()
+void TestSlotPool::navigationWithoutAVisibleTab()
 {
     QFETCH(QString, command);
     BrowserWindow& w = *m_window;
@@ -815,14 +793,14 @@ void tst_SlotPool::navigationWithoutAVisibleTab()
     }
 }
 
-void tst_SlotPool::openWebPageThroughTheDialog()
+void TestSlotPool::openWebPageThroughTheDialog()
 {
     BrowserWindow& w = *m_window;
     const QString typed = m_server->urlText(QStringLiteral("/typed?q=two words"));
     QString caption, label, startText;
     bool editHasFocus = false;
     QSize clientSize;
-    whenDialogOpens<TWForm>([&, typed](TWForm* form) {
+    whenModal<TWForm>([&, typed](TWForm* form) {
         caption = form->windowTitle();
         label = form->Label1()->text();
         startText = form->Edit1()->text();
@@ -854,10 +832,10 @@ void tst_SlotPool::openWebPageThroughTheDialog()
     QVERIFY(m_sound.played.isEmpty());
 }
 
-void tst_SlotPool::cancelledDialogOnlyDropsTheNewWindowRequest()
+void TestSlotPool::cancelledDialogOnlyDropsTheNewWindowRequest()
 {
     BrowserWindow& w = *m_window;
-    whenDialogOpens<TWForm>([](TWForm* form) { form->cancelButton()->click(); });
+    whenModal<TWForm>([](TWForm* form) { form->cancelButton()->click(); });
     w.commands->NewWndOpenWebPage()->trigger();
     QCOMPARE(w.accounting.NewWindowBase(), 0);
     QCOMPARE(w.accounting.expectedCount(), 0);
@@ -865,14 +843,14 @@ void tst_SlotPool::cancelledDialogOnlyDropsTheNewWindowRequest()
     QCOMPARE(w.trayHint, QStringLiteral("tavrilon-Idle"));
 
     w.accounting.requestNewWindow(4);
-    whenDialogOpens<TFileForm>([](TFileForm* form) { form->cancelButton()->click(); });
+    whenModal<TFileForm>([](TFileForm* form) { form->cancelButton()->click(); });
     w.commands->OpenFile()->trigger();
     QCOMPARE(w.accounting.NewWindowBase(), 0);
     QCOMPARE(w.pool->visibleTabCount(), 0);
     QVERIFY(m_server->requests().isEmpty());
 }
 
-void tst_SlotPool::openLocalFileThroughTheDialogs()
+void TestSlotPool::openLocalFileThroughTheDialogs()
 {
     BrowserWindow& w = *m_window;
     QTemporaryDir folder;
@@ -886,9 +864,9 @@ void tst_SlotPool::openLocalFileThroughTheDialogs()
     QString formCaption, chooserTitle;
     QStringList filters;
     QString fileText;
-    whenDialogOpens<TFileForm>([&, path](TFileForm* form) {
+    whenModal<TFileForm>([&, path](TFileForm* form) {
         formCaption = form->windowTitle();
-        whenDialogOpens<QFileDialog>([&, path](QFileDialog* chooser) {
+        whenModal<QFileDialog>([&, path](QFileDialog* chooser) {
             chooserTitle = chooser->windowTitle();
             filters = chooser->nameFilters();
             // Typed, as a user would: selectFile() leaves a focused name field alone.
@@ -916,19 +894,6 @@ void tst_SlotPool::openLocalFileThroughTheDialogs()
     QCOMPARE(w.pool->browser(1)->currentUrl(), QUrl::fromLocalFile(path));
 }
 
-int main(int argc, char** argv)
-{
-    // Settings and browser data go to a folder of the test's own.
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toUtf8());
-    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toUtf8());
-    qputenv("XDG_CACHE_HOME", (home.path() + QStringLiteral("/cache")).toUtf8());
-    WebEngineSetup::prepare();
-    QApplication app(argc, argv);
-    tst_SlotPool test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
+TAV_TEST_MAIN(TestSlotPool, QApplication, TestMain::IsolatedHome | TestMain::WebEngine)
 
 #include "tst_slotpool.moc"

@@ -1,5 +1,6 @@
 #include "browser/WebBrowser.h"
 #include "platform/WebEngineSetup.h"
+#include "support/TestMain.h"
 
 #include "support/TestHttpServer.h"
 
@@ -691,24 +692,6 @@ void TestWebBrowser::newWindowLinkIsHandedOn()
     QCOMPARE(m_server->requestCount(QStringLiteral("/popup")), 0);
 }
 
-int main(int argc, char** argv)
-{
-    // Nothing the engine or Qt writes may land in the user's folders.
-    QTemporaryDir home;
-    if (!home.isValid())
-        return 1;
-    if (qEnvironmentVariableIsEmpty("XAUTHORITY"))
-        qputenv("XAUTHORITY", QDir::homePath().toLocal8Bit() + "/.Xauthority");
-    qputenv("HOME", home.path().toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toLocal8Bit());
-    qputenv("XDG_DATA_HOME", (home.path() + "/data").toLocal8Bit());
-    qputenv("XDG_CACHE_HOME", (home.path() + "/cache").toLocal8Bit());
-
-    WebEngineSetup::prepare();
-    QApplication app(argc, argv);
-    TestWebBrowser test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
+TAV_TEST_MAIN(TestWebBrowser, QApplication, TestMain::IsolatedHome | TestMain::WebEngine)
 
 #include "tst_webbrowser.moc"

@@ -2,7 +2,7 @@
 
 #include <QTest>
 
-class tst_WindowPlacement : public QObject
+class TestWindowPlacement : public QObject
 {
     Q_OBJECT
 
@@ -20,7 +20,7 @@ private Q_SLOTS:
     void keepInside();
 };
 
-void tst_WindowPlacement::parseRect_data()
+void TestWindowPlacement::parseRect_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("valid");
@@ -36,7 +36,7 @@ void tst_WindowPlacement::parseRect_data()
     QTest::newRow("negative height") << "1,2,3,-4" << false << QRect();
 }
 
-void tst_WindowPlacement::parseRect()
+void TestWindowPlacement::parseRect()
 {
     QFETCH(QString, text);
     QFETCH(bool, valid);
@@ -47,13 +47,13 @@ void tst_WindowPlacement::parseRect()
         QCOMPARE(*parsed, rect);
 }
 
-void tst_WindowPlacement::rectRoundTrip()
+void TestWindowPlacement::rectRoundTrip()
 {
     QCOMPARE(WindowPlacement::formatRect(QRect(-3, 40, 900, 700)), QStringLiteral("-3,40,900,700"));
     QCOMPARE(WindowPlacement::formatSizes({146, 600}), QStringLiteral("146,600"));
 }
 
-void tst_WindowPlacement::parseSizes_data()
+void TestWindowPlacement::parseSizes_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("count");
@@ -66,7 +66,7 @@ void tst_WindowPlacement::parseSizes_data()
     QTest::newRow("empty") << "" << 2 << QList<int>{};
 }
 
-void tst_WindowPlacement::parseSizes()
+void TestWindowPlacement::parseSizes()
 {
     QFETCH(QString, text);
     QFETCH(int, count);
@@ -74,7 +74,7 @@ void tst_WindowPlacement::parseSizes()
     QCOMPARE(WindowPlacement::parseSizes(text, count), sizes);
 }
 
-void tst_WindowPlacement::fitToScreens_data()
+void TestWindowPlacement::fitToScreens_data()
 {
     const QRect left(0, 0, 1280, 1024);
     const QRect right(1280, 0, 1920, 1080);
@@ -103,7 +103,7 @@ void tst_WindowPlacement::fitToScreens_data()
         << QRect(1500, 100, 800, 600) << QList<QRect>{left} << QRect(480, 100, 800, 600);
 }
 
-void tst_WindowPlacement::fitToScreens()
+void TestWindowPlacement::fitToScreens()
 {
     QFETCH(QRect, saved);
     QFETCH(QList<QRect>, screens);
@@ -114,7 +114,7 @@ void tst_WindowPlacement::fitToScreens()
     QVERIFY(!WindowPlacement::fitToScreens(saved, {}).has_value());
 }
 
-void tst_WindowPlacement::firstPlacement_data()
+void TestWindowPlacement::firstPlacement_data()
 {
     const QSize design(752, 480);
     const QMargins frame(4, 30, 4, 4);
@@ -135,7 +135,7 @@ void tst_WindowPlacement::firstPlacement_data()
         << QRect(-1280, 0, 1280, 1024) << frame << QRect(-1162, 107, 1045, 836);
 }
 
-void tst_WindowPlacement::firstPlacement()
+void TestWindowPlacement::firstPlacement()
 {
     QFETCH(QRect, available);
     QFETCH(QMargins, frame);
@@ -145,7 +145,7 @@ void tst_WindowPlacement::firstPlacement()
     QVERIFY(available.contains(result.marginsAdded(frame)));
 }
 
-void tst_WindowPlacement::keepInside_data()
+void TestWindowPlacement::keepInside_data()
 {
     const QRect screen(0, 0, 640, 512);
     QTest::addColumn<QRect>("frame");
@@ -157,12 +157,12 @@ void tst_WindowPlacement::keepInside_data()
     QTest::newRow("above") << QRect(100, -50, 300, 200) << QRect(100, 0, 300, 200);
 }
 
-void tst_WindowPlacement::keepInside()
+void TestWindowPlacement::keepInside()
 {
     QFETCH(QRect, frame);
     QFETCH(QRect, inside);
     QCOMPARE(WindowPlacement::keepInside(frame, QRect(0, 0, 640, 512)), inside);
 }
 
-QTEST_GUILESS_MAIN(tst_WindowPlacement)
+QTEST_GUILESS_MAIN(TestWindowPlacement)
 #include "tst_windowplacement.moc"

@@ -1,5 +1,4 @@
 // The main window's place, size and splitters survive a restart of the program.
-#include "../app/AppTestEnvironment.h"
 #include "app/TMainForm.h"
 #include "app/TavrilonApplication.h"
 #include "browser/SlotPool.h"
@@ -9,6 +8,9 @@
 #include "platform/ProgramFolder.h"
 #include "platform/WebEngineSetup.h"
 #include "settings/SettingsStore.h"
+#include "support/AppTestEnvironment.h"
+#include "support/DesktopTools.h"
+#include "support/TestMain.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -21,14 +23,6 @@
 
 namespace
 {
-
-QString xdotoolOutput(const QStringList& arguments)
-{
-    QProcess xdotool;
-    xdotool.start(QStringLiteral("xdotool"), arguments);
-    xdotool.waitForFinished(10000);
-    return QString::fromUtf8(xdotool.readAllStandardOutput()).trimmed();
-}
 
 const QByteArray OneEngine =
     "\"Profile\",\"Category\",\"Engine\",\"URL\",\"Private\",\"Enabled\",\r\n"
@@ -67,14 +61,6 @@ QString findMainWindow(int timeoutMs)
         QTest::qWait(100);
     }
     return QString();
-}
-
-bool windowManagerRunning()
-{
-    QProcess xprop;
-    xprop.start("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"});
-    xprop.waitForFinished();
-    return xprop.readAllStandardOutput().contains("window id");
 }
 
 // Where a framed window's inside lies on the screen, as xwininfo has it (xdotool counts the frame
@@ -325,13 +311,6 @@ void TestWindowRestore::wholeWindowOnTheScreen()
                  qPrintable(WindowPlacement::formatRect(outside())));
 }
 
-int main(int argc, char** argv)
-{
-    WebEngineSetup::prepare();
-    QApplication app(argc, argv);
-    TestWindowRestore test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
+TAV_TEST_MAIN(TestWindowRestore, QApplication, TestMain::WebEngine)
 
 #include "tst_windowrestore.moc"

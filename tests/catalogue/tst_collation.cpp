@@ -1,9 +1,10 @@
-#include "TableDump.h"
 #include "catalogue/Collation.h"
 #include "catalogue/DataModule.h"
 #include "catalogue/ListFiles.h"
 #include "catalogue/RowList.h"
 #include "catalogue/TableTextFormat.h"
+#include "support/TableDump.h"
+#include "support/TestMain.h"
 
 #include <QLocale>
 #include <QTest>
@@ -145,19 +146,6 @@ void TestCollation::codePointOrderUnderC()
     QCOMPARE(sorted, CodePointOrder);
 }
 
-int main(int argc, char** argv)
-{
-    // The program's collator follows the default locale, which is the system locale unless set.
-    setenv("LC_ALL", TestLocale, 1);
-    if (!std::setlocale(LC_ALL, TestLocale)) {
-        fprintf(stderr, "The locale %s is missing: scripts/install-deps.sh generates it.\n",
-                TestLocale);
-        return 1;
-    }
-    QLocale::setDefault(QLocale(QString::fromLatin1(TestLocale)));
-    QCoreApplication app(argc, argv);
-    TestCollation test;
-    return QTest::qExec(&test, argc, argv);
-}
+TAV_TEST_MAIN(TestCollation, QCoreApplication, TestMain::CollatingLocale)
 
 #include "tst_collation.moc"

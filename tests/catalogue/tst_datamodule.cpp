@@ -1,7 +1,7 @@
-#include "TableDump.h"
 #include "catalogue/DataModule.h"
 #include "platform/AppError.h"
 #include "platform/ProgramFolder.h"
+#include "support/TableDump.h"
 #include "support/TestFiles.h"
 #include "support/Unprivileged.h"
 

@@ -1,5 +1,5 @@
-#include "TableDump.h"
 #include "catalogue/DataModule.h"
+#include "support/TableDump.h"
 
 #include <QTest>
 

@@ -1,9 +1,9 @@
-#include "TableDump.h"
 #include "catalogue/CatalogueText.h"
 #include "catalogue/DataModule.h"
 #include "catalogue/TableBinaryFormat.h"
 #include "catalogue/TableTextFormat.h"
 #include "platform/AppError.h"
+#include "support/TableDump.h"
 
 #include <QTest>
 

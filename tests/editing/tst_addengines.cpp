@@ -2,9 +2,6 @@
 // the test server advertises its OpenSearch description; the program fetches it with the page's
 // own profile, opens the engine editor filled in, adds the engine where the user puts it, and
 // searches with it. "Import Engines...": a Chromium profile in the usual place.
-#include "../app/AppTestEnvironment.h"
-#include "ModalDriver.h"
-#include "TestHttpServer.h"
 #include "app/TMainForm.h"
 #include "app/TavrilonApplication.h"
 #include "browser/BrowserCommands.h"
@@ -18,7 +15,11 @@
 #include "platform/ProgramFolder.h"
 #include "platform/WebEngineSetup.h"
 #include "settings/SettingsStore.h"
+#include "support/AppTestEnvironment.h"
+#include "support/ModalDriver.h"
 #include "support/TestFiles.h"
+#include "support/TestHttpServer.h"
+#include "support/TestMain.h"
 
 #include <QAction>
 #include <QApplication>
@@ -56,7 +57,7 @@ QString description(const QString& base)
 
 } // namespace
 
-class tst_AddEngines : public QObject
+class TestAddEngines : public QObject
 {
     Q_OBJECT
 
@@ -80,7 +81,7 @@ private:
     QStringList m_messages;
 };
 
-void tst_AddEngines::init()
+void TestAddEngines::init()
 {
     ProgramFolder::setOverride(m_env.freshProgramFolder());
     m_server = std::make_unique<TestHttpServer>();
@@ -93,26 +94,27 @@ void tst_AddEngines::init()
     m_env.writeProgramFile("engines.dat", catalogueFile({"THE WEB|Web|Alpha|F"}));
 }
 
-void tst_AddEngines::cleanup()
+void TestAddEngines::cleanup()
 {
+    cancelModalWaits();
     m_app.reset();
     MessageBoxes::setSink({});
 }
 
-TMainForm* tst_AddEngines::start()
+TMainForm* TestAddEngines::start()
 {
     m_app = std::make_unique<TavrilonApplication>();
     m_app->start();
     return m_app->mainForm();
 }
 
-void tst_AddEngines::showPage(TMainForm* form, const QString& path)
+void TestAddEngines::showPage(TMainForm* form, const QString& path)
 {
     form->commands()->openInNewTab(m_server->urlText(path));
     QVERIFY(m_server->waitForRequest(path));
 }
 
-void tst_AddEngines::addFromThePageThenSearch()
+void TestAddEngines::addFromThePageThenSearch()
 {
     m_server->setPage("/results", ResultsPage);
     m_server->setPage("/osd.xml", description(m_server->urlText("")));
@@ -159,7 +161,7 @@ void tst_AddEngines::addFromThePageThenSearch()
              QByteArray("text=%CF%F0%E8%E2%E5%F2+%EC%E8%F0&where=titles"));
 }
 
-void tst_AddEngines::pageWithoutDescriptionOffersNothing()
+void TestAddEngines::pageWithoutDescriptionOffersNothing()
 {
     m_server->setPage("/plain", "<html><head><link rel=\"search\" href=\"/x.xml\" "
                                 "type=\"text/xml\"></head><body>plain</body></html>");
@@ -176,7 +178,7 @@ void tst_AddEngines::pageWithoutDescriptionOffersNothing()
     QTRY_VERIFY_WITH_TIMEOUT(!add->isEnabled(), 30000);
 }
 
-void tst_AddEngines::badDescriptionNamesItsAddress()
+void TestAddEngines::badDescriptionNamesItsAddress()
 {
     m_server->setPage("/results", ResultsPage);
     m_server->setPage("/osd.xml", "this is not xml at all");
@@ -192,7 +194,7 @@ void tst_AddEngines::badDescriptionNamesItsAddress()
     QCOMPARE(readFile(m_env.programFile("engines.dat")), catalogueFile({"THE WEB|Web|Alpha|F"}));
 }
 
-void tst_AddEngines::importFromAChromiumProfile()
+void TestAddEngines::importFromAChromiumProfile()
 {
     const QString profile = QDir::homePath() + "/.config/chromium/Default";
     QVERIFY(QDir().mkpath(profile));
@@ -237,7 +239,7 @@ void tst_AddEngines::importFromAChromiumProfile()
     QDir(QDir::homePath() + "/.config/chromium").removeRecursively();
 }
 
-void tst_AddEngines::importOfABadFileNamesIt()
+void TestAddEngines::importOfABadFileNamesIt()
 {
     const QString bad = m_env.programFile("search.json.mozlz4");
     writeFile(bad, QByteArray("mozLz40\0\xff\xff\xff\x7f", 12) + "cut");
@@ -260,7 +262,7 @@ void tst_AddEngines::importOfABadFileNamesIt()
     QCOMPARE(readFile(m_env.programFile("engines.dat")), catalogueFile({"THE WEB|Web|Alpha|F"}));
 }
 
-void tst_AddEngines::damagedPropertiesAreToldOnce()
+void TestAddEngines::damagedPropertiesAreToldOnce()
 {
     m_env.writeProgramFile("engines.dat",
                            catalogueFile({"THE WEB|Web|Alpha|" + m_server->urlText("/alpha?q=+") +
@@ -279,13 +281,6 @@ void tst_AddEngines::damagedPropertiesAreToldOnce()
     QCOMPARE(readFile(m_env.programFile("engprops.dat")), QByteArray("not a table at all"));
 }
 
-int main(int argc, char** argv)
-{
-    WebEngineSetup::prepare();
-    QApplication app(argc, argv);
-    tst_AddEngines test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
+TAV_TEST_MAIN(TestAddEngines, QApplication, TestMain::WebEngine)
 
 #include "tst_addengines.moc"

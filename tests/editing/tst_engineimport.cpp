@@ -116,7 +116,7 @@ const QStringList ChromiumLeftOut = {
 
 } // namespace
 
-class tst_EngineImport : public QObject
+class TestEngineImport : public QObject
 {
     Q_OBJECT
 
@@ -146,7 +146,7 @@ private Q_SLOTS:
     void openSearchFolderRoundTrip();
 };
 
-void tst_EngineImport::chromiumWebData()
+void TestEngineImport::chromiumWebData()
 {
     const EngineImportResult result = ChromiumEngines::read(fixture("Web Data"));
     QCOMPARE(lines(result.engines), ChromiumEnginesExpected);
@@ -154,7 +154,7 @@ void tst_EngineImport::chromiumWebData()
 }
 
 // The browser keeps its file locked while it runs; the copy is read instead.
-void tst_EngineImport::chromiumWebDataHeldByTheBrowser()
+void TestEngineImport::chromiumWebDataHeldByTheBrowser()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("Web Data");
@@ -178,7 +178,7 @@ void tst_EngineImport::chromiumWebDataHeldByTheBrowser()
 }
 
 // "Web Data" files made here with SQL: an older browser's table, a POST engine, other databases.
-void tst_EngineImport::chromiumHandMade_data()
+void TestEngineImport::chromiumHandMade_data()
 {
     QTest::addColumn<QStringList>("sql");
     QTest::addColumn<QStringList>("expected"); // engines, or the message after "<path>"
@@ -214,7 +214,7 @@ void tst_EngineImport::chromiumHandMade_data()
                        "has no names or addresses)"};
 }
 
-void tst_EngineImport::chromiumHandMade()
+void TestEngineImport::chromiumHandMade()
 {
     QFETCH(QStringList, sql);
     QFETCH(QStringList, expected);
@@ -239,7 +239,7 @@ void tst_EngineImport::chromiumHandMade()
     QCOMPARE(got, expected);
 }
 
-void tst_EngineImport::firefoxSearchFile()
+void TestEngineImport::firefoxSearchFile()
 {
     const EngineImportResult result = FirefoxEngines::read(fixture("search.json.mozlz4"));
     QCOMPARE(lines(result.engines),
@@ -256,7 +256,7 @@ void tst_EngineImport::firefoxSearchFile()
                           "Perplexity: " + byName, "Wikipedia (en): " + byName}));
 }
 
-void tst_EngineImport::openSearchPostEngine()
+void TestEngineImport::openSearchPostEngine()
 {
     QCOMPARE(line(OpenSearchDescription::read(fixture("loopback-catalogue.xml"))),
              "Loopback Catalogue|http://127.0.0.1:8/find|POST|windows-1251||"
@@ -264,7 +264,7 @@ void tst_EngineImport::openSearchPostEngine()
 }
 
 // How a browser's address becomes a URL template.
-void tst_EngineImport::addressRules_data()
+void TestEngineImport::addressRules_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("address");
@@ -356,7 +356,7 @@ void tst_EngineImport::addressRules_data()
                                 << "UTF-8" << QStringList{} << "an engine has no name";
 }
 
-void tst_EngineImport::addressRules()
+void TestEngineImport::addressRules()
 {
     QFETCH(QString, name);
     QFETCH(QString, address);
@@ -377,7 +377,7 @@ void tst_EngineImport::addressRules()
     QCOMPARE(got, expected);
 }
 
-void tst_EngineImport::openSearchRoundTrip_data()
+void TestEngineImport::openSearchRoundTrip_data()
 {
     QTest::addColumn<QString>("engine"); // as line() writes it
 
@@ -393,7 +393,7 @@ void tst_EngineImport::openSearchRoundTrip_data()
     QTest::newRow("Shift_JIS") << "検索|https://jp.example/search?q=+|GET|Shift_JIS|jp||";
 }
 
-void tst_EngineImport::openSearchRoundTrip()
+void TestEngineImport::openSearchRoundTrip()
 {
     QFETCH(QString, engine);
     const QStringList f = engine.split(u'|');
@@ -414,7 +414,7 @@ void tst_EngineImport::openSearchRoundTrip()
 
 // A dropped placeholder can leave braces that look like another one; the engine read must be the
 // one that its own description gives back (found by fuzz_opensearch).
-void tst_EngineImport::placeholdersLeftBehind_data()
+void TestEngineImport::placeholdersLeftBehind_data()
 {
     QTest::addColumn<QByteArray>("url");
     QTest::addColumn<QString>("engine");
@@ -429,7 +429,7 @@ void tst_EngineImport::placeholdersLeftBehind_data()
         << "Site|https://a.example/s|POST|UTF-8|||q={searchTerms}&x=x";
 }
 
-void tst_EngineImport::placeholdersLeftBehind()
+void TestEngineImport::placeholdersLeftBehind()
 {
     QFETCH(QByteArray, url);
     QFETCH(QString, engine);
@@ -440,7 +440,7 @@ void tst_EngineImport::placeholdersLeftBehind()
 }
 
 // Engines of a browser file that cannot be taken leave the others untouched.
-void tst_EngineImport::enginesLeftOut_data()
+void TestEngineImport::enginesLeftOut_data()
 {
     QTest::addColumn<QByteArray>("json");
     QTest::addColumn<QStringList>("engines");
@@ -466,7 +466,7 @@ void tst_EngineImport::enginesLeftOut_data()
                        "an engine has no name"};
 }
 
-void tst_EngineImport::enginesLeftOut()
+void TestEngineImport::enginesLeftOut()
 {
     QFETCH(QByteArray, json);
     QFETCH(QStringList, engines);
@@ -479,7 +479,7 @@ void tst_EngineImport::enginesLeftOut()
     QCOMPARE(result.leftOut, leftOut);
 }
 
-void tst_EngineImport::badFiles_data()
+void TestEngineImport::badFiles_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("bytes");
@@ -559,7 +559,7 @@ void tst_EngineImport::badFiles_data()
 }
 
 // Each bad file names itself and what is wrong, and gives no engine.
-void tst_EngineImport::badFiles()
+void TestEngineImport::badFiles()
 {
     QFETCH(QString, name);
     QFETCH(QByteArray, bytes);
@@ -572,7 +572,7 @@ void tst_EngineImport::badFiles()
 
 // A stated size of nearly 4 GB is refused before anything is allocated for it; under a 1 GB
 // address-space limit an attempt would fail with bad_alloc instead of the message.
-void tst_EngineImport::lyingSizeAllocatesNothingLarge()
+void TestEngineImport::lyingSizeAllocatesNothingLarge()
 {
     const QByteArray file = mozLz4(QByteArray(100, 'a'), 0xFFFFFFFF);
     QCOMPARE(message([&] { MozLz4::decompress(file, "f"); }),
@@ -585,7 +585,7 @@ void tst_EngineImport::lyingSizeAllocatesNothingLarge()
                  .arg(nearCap.size() - 12));
 }
 
-void tst_EngineImport::catalogueToolLists_data()
+void TestEngineImport::catalogueToolLists_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QByteArray>("out");
@@ -620,7 +620,7 @@ void tst_EngineImport::catalogueToolLists_data()
 }
 
 // The tool lists what it finds and writes nothing: the file stays as it was.
-void tst_EngineImport::catalogueToolLists()
+void TestEngineImport::catalogueToolLists()
 {
     QFETCH(QString, file);
     QFETCH(QByteArray, out);
@@ -640,7 +640,7 @@ void tst_EngineImport::catalogueToolLists()
              QStringList{file});
 }
 
-void tst_EngineImport::catalogueToolRefusesBadFile()
+void TestEngineImport::catalogueToolRefusesBadFile()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("search.json.mozlz4");
@@ -655,11 +655,11 @@ void tst_EngineImport::catalogueToolRefusesBadFile()
              path + ": not a Mozilla compressed file (it does not begin with \"mozLz40\")\n");
 }
 
-void tst_EngineImport::profilesInTheUsualPlaces()
+void TestEngineImport::profilesInTheUsualPlaces()
 {
     QTemporaryDir home;
     const QByteArray webData = readFile(fixture("Web Data"));
-    for (const QString& dir :
+    for (const QString dir :
          {"/.config/chromium/Default", "/.config/chromium/Profile 2",
           "/.config/BraveSoftware/Brave-Browser/Default", "/.config/vivaldi/Default",
           "/.config/google-chrome/System Profile"}) {
@@ -695,7 +695,7 @@ void tst_EngineImport::profilesInTheUsualPlaces()
              QString("Imported"));
 }
 
-void tst_EngineImport::importIntoACategory()
+void TestEngineImport::importIntoACategory()
 {
     QTemporaryDir program;
     ProgramFolder::setOverride(program.path());
@@ -741,7 +741,7 @@ void tst_EngineImport::importIntoACategory()
     ProgramFolder::setOverride(QString());
 }
 
-void tst_EngineImport::openSearchFolderRoundTrip()
+void TestEngineImport::openSearchFolderRoundTrip()
 {
     QTemporaryDir program;
     ProgramFolder::setOverride(program.path());
@@ -797,5 +797,5 @@ void tst_EngineImport::openSearchFolderRoundTrip()
     ProgramFolder::setOverride(QString());
 }
 
-QTEST_GUILESS_MAIN(tst_EngineImport)
+QTEST_GUILESS_MAIN(TestEngineImport)
 #include "tst_engineimport.moc"

@@ -1,14 +1,15 @@
 // The engine organizer's rules on its working list, the engine picker and Apply, without a
 // window, against engines.dat fixtures in a temporary program folder.
 #include "catalogue/DataModule.h"
-#include "catalogue/TableDump.h"
 #include "editing/CatalogueFixture.h"
 #include "editing/EngineOrganizer.h"
 #include "editing/EnginePicker.h"
 #include "editing/UrlTemplate.h"
 #include "platform/AppError.h"
 #include "platform/ProgramFolder.h"
+#include "support/TableDump.h"
 #include "support/TestFiles.h"
+#include "support/TestMain.h"
 #include "support/Unprivileged.h"
 
 #include <QCoreApplication>
@@ -51,7 +52,7 @@ const QStringList TwoProfiles = {
 
 } // namespace
 
-class tst_EngineOrganizer : public QObject
+class TestEngineOrganizer : public QObject
 {
     Q_OBJECT
 
@@ -120,7 +121,7 @@ private:
     int m_applyEnables = 0;
 };
 
-void tst_EngineOrganizer::init()
+void TestEngineOrganizer::init()
 {
     m_program = std::make_unique<QTemporaryDir>();
     ProgramFolder::setOverride(m_program->path());
@@ -131,7 +132,7 @@ void tst_EngineOrganizer::init()
     m_applyEnables = 0;
 }
 
-void tst_EngineOrganizer::cleanup()
+void TestEngineOrganizer::cleanup()
 {
     m_org.reset();
     m_dm.reset();
@@ -141,13 +142,13 @@ void tst_EngineOrganizer::cleanup()
     m_program.reset();
 }
 
-void tst_EngineOrganizer::load(const QStringList& records)
+void TestEngineOrganizer::load(const QStringList& records)
 {
     writeFile(enginesFile(), catalogueFile(records));
     m_org->loadCatalogue();
 }
 
-std::unique_ptr<EnginePicker> tst_EngineOrganizer::picker(EnginePicker::Mode mode,
+std::unique_ptr<EnginePicker> TestEngineOrganizer::picker(EnginePicker::Mode mode,
                                                           const QString& category,
                                                           const QString& profile)
 {
@@ -160,7 +161,7 @@ std::unique_ptr<EnginePicker> tst_EngineOrganizer::picker(EnginePicker::Mode mod
         category, profile, mode);
 }
 
-void tst_EngineOrganizer::treeShowsLastMarkOfEachCategory()
+void TestEngineOrganizer::treeShowsLastMarkOfEachCategory()
 {
     writeFile(enginesFile(), catalogueFile({"B|Web|One|T", "B|Web|Two|F", "A|Web|Three|F",
                                             "A|Web|Four|T", "A|News|Five|T"}));
@@ -179,7 +180,7 @@ void tst_EngineOrganizer::treeShowsLastMarkOfEachCategory()
                           "B|Web|Two|http://Two.example/?q=+|public|-"}));
 }
 
-void tst_EngineOrganizer::treeOrderFollowsTheLocale()
+void TestEngineOrganizer::treeOrderFollowsTheLocale()
 {
     // en_US puts lower case before upper case and both before the next letter; code points
     // would give Alpha, alpha, beta.
@@ -194,7 +195,7 @@ void tst_EngineOrganizer::treeOrderFollowsTheLocale()
     QCOMPARE(order, QStringList({"alpha", "  zed", "  Zed", "Alpha", "  x", "beta", "  x"}));
 }
 
-void tst_EngineOrganizer::openThenApplyKeepsEveryEnabled()
+void TestEngineOrganizer::openThenApplyKeepsEveryEnabled()
 {
     load(TwoProfiles);
     // A change elsewhere makes Apply write every row.
@@ -206,7 +207,7 @@ void tst_EngineOrganizer::openThenApplyKeepsEveryEnabled()
                             "THE WEB|News|Paper|F", "THE WEB|Web|Alpha|T", "THE WEB|Web|Beta|F"}));
 }
 
-void tst_EngineOrganizer::checkMarkGoesByCategoryNameInEveryProfile()
+void TestEngineOrganizer::checkMarkGoesByCategoryNameInEveryProfile()
 {
     load(TwoProfiles);
     m_org->SitesChecked("Web", false);
@@ -222,7 +223,7 @@ void tst_EngineOrganizer::checkMarkGoesByCategoryNameInEveryProfile()
                             "THE WEB|News|Paper|F", "THE WEB|Web|Alpha|T", "THE WEB|Web|Beta|T"}));
 }
 
-void tst_EngineOrganizer::renames_data()
+void TestEngineOrganizer::renames_data()
 {
     QTest::addColumn<bool>("category");
     QTest::addColumn<QString>("oldName");
@@ -245,7 +246,7 @@ void tst_EngineOrganizer::renames_data()
                                 "ZOO|Shops|Disco|T",    "ZOO|Web|Tune|F",      "ZOO|Web|Song|T"};
 }
 
-void tst_EngineOrganizer::renames()
+void TestEngineOrganizer::renames()
 {
     QFETCH(bool, category);
     QFETCH(QString, oldName);
@@ -262,7 +263,7 @@ void tst_EngineOrganizer::renames()
     QCOMPARE(readFile(enginesFile()), catalogueFile(expected));
 }
 
-void tst_EngineOrganizer::deleteCategoryOnlyInItsProfile()
+void TestEngineOrganizer::deleteCategoryOnlyInItsProfile()
 {
     load(TwoProfiles);
     QVERIFY(m_org->deleteCategory("THE WEB", "Web", answer(true)));
@@ -274,7 +275,7 @@ void tst_EngineOrganizer::deleteCategoryOnlyInItsProfile()
                                                      "MUSIC|Web|Song|T", "THE WEB|News|Paper|F"}));
 }
 
-void tst_EngineOrganizer::deleteProfileOnlyItsRows()
+void TestEngineOrganizer::deleteProfileOnlyItsRows()
 {
     load(TwoProfiles);
     QVERIFY(m_org->deleteProfile("MUSIC", {"Shops", "Web"}, answer(true)));
@@ -286,7 +287,7 @@ void tst_EngineOrganizer::deleteProfileOnlyItsRows()
              catalogueFile({"THE WEB|News|Paper|F", "THE WEB|Web|Alpha|T", "THE WEB|Web|Beta|F"}));
 }
 
-void tst_EngineOrganizer::deleteAnsweredNoChangesNothing()
+void TestEngineOrganizer::deleteAnsweredNoChangesNothing()
 {
     load(TwoProfiles);
     QVERIFY(!m_org->deleteProfile("MUSIC", {"Shops", "Web"}, answer(false)));
@@ -296,7 +297,7 @@ void tst_EngineOrganizer::deleteAnsweredNoChangesNothing()
     QCOMPARE(m_org->EnginesList().count(), 6);
 }
 
-void tst_EngineOrganizer::newCategoryWithoutEnginesGoneAfterReload()
+void TestEngineOrganizer::newCategoryWithoutEnginesGoneAfterReload()
 {
     load(TwoProfiles);
     m_org->addCategory("MUSIC", "Empty", {});
@@ -309,7 +310,7 @@ void tst_EngineOrganizer::newCategoryWithoutEnginesGoneAfterReload()
     QCOMPARE(m_org->loadCatalogue(), expected);
 }
 
-void tst_EngineOrganizer::applySortsByProfileAndAppendsUnsorted()
+void TestEngineOrganizer::applySortsByProfileAndAppendsUnsorted()
 {
     load(TwoProfiles);
     // The new category's rows go to the end of the list; Apply sorts by profile only, so they
@@ -325,7 +326,7 @@ void tst_EngineOrganizer::applySortsByProfileAndAppendsUnsorted()
     QCOMPARE(dumpTable(m_dm->SearchEnginesT).at(3), "MUSIC|News|Radio|http://radio/?+|F|T");
 }
 
-void tst_EngineOrganizer::okAppliesPendingChanges()
+void TestEngineOrganizer::okAppliesPendingChanges()
 {
     load(TwoProfiles);
     m_org->SitesChecked("Shops", false);
@@ -336,7 +337,7 @@ void tst_EngineOrganizer::okAppliesPendingChanges()
                             "THE WEB|News|Paper|F", "THE WEB|Web|Alpha|T", "THE WEB|Web|Beta|F"}));
 }
 
-void tst_EngineOrganizer::okWithoutChangesWritesNothing()
+void TestEngineOrganizer::okWithoutChangesWritesNothing()
 {
     // A file the writer would lay out differently: an untouched file stays as it is.
     const QByteArray odd = "\"Profile\",\"Category\",\"Engine\",\"URL\",\"Private\",\"Enabled\"\r\n"
@@ -348,7 +349,7 @@ void tst_EngineOrganizer::okWithoutChangesWritesNothing()
     QCOMPARE(readFile(enginesFile()), odd);
 }
 
-void tst_EngineOrganizer::readOnlyFolderKeepsApplyEnabled()
+void TestEngineOrganizer::readOnlyFolderKeepsApplyEnabled()
 {
     load(TwoProfiles);
     m_org->SitesChecked("Web", false);
@@ -370,7 +371,7 @@ void tst_EngineOrganizer::readOnlyFolderKeepsApplyEnabled()
     QCOMPARE(readFile(enginesFile()), catalogueFile(TwoProfiles));
 }
 
-void tst_EngineOrganizer::applyKeepsAnOutsideChange_data()
+void TestEngineOrganizer::applyKeepsAnOutsideChange_data()
 {
     QTest::addColumn<QString>("change");
     QTest::addColumn<QStringList>("outside");
@@ -398,7 +399,7 @@ void tst_EngineOrganizer::applyKeepsAnOutsideChange_data()
                        "THE WEB|Web|Alpha|T", "THE WEB|Web|Paper|T", "THE WEB|Web|Beta|T"};
 }
 
-void tst_EngineOrganizer::applyKeepsAnOutsideChange()
+void TestEngineOrganizer::applyKeepsAnOutsideChange()
 {
     QFETCH(QString, change);
     QFETCH(QStringList, outside);
@@ -435,7 +436,7 @@ void tst_EngineOrganizer::applyKeepsAnOutsideChange()
     QCOMPARE(readFile(enginesFile()), catalogueFile(stored));
 }
 
-void tst_EngineOrganizer::pickerModes_data()
+void TestEngineOrganizer::pickerModes_data()
 {
     QTest::addColumn<EnginePicker::Mode>("mode");
     QTest::addColumn<QString>("caption");
@@ -452,7 +453,7 @@ void tst_EngineOrganizer::pickerModes_data()
                                << QStringList{"Song", "Tune"};
 }
 
-void tst_EngineOrganizer::pickerModes()
+void TestEngineOrganizer::pickerModes()
 {
     QFETCH(EnginePicker::Mode, mode);
     QFETCH(QString, caption);
@@ -475,7 +476,7 @@ void tst_EngineOrganizer::pickerModes()
     QCOMPARE(names(p->checkedRows()), checked);
 }
 
-void tst_EngineOrganizer::newEngineLandsUnderNotDefined()
+void TestEngineOrganizer::newEngineLandsUnderNotDefined()
 {
     load({"A|Web|Zulu|T"});
     auto p = picker(EnginePicker::Mode::Sites);
@@ -490,7 +491,7 @@ void tst_EngineOrganizer::newEngineLandsUnderNotDefined()
                             "A|Web|Zulu|T"}));
 }
 
-void tst_EngineOrganizer::modifyTemplateWithoutMarker()
+void TestEngineOrganizer::modifyTemplateWithoutMarker()
 {
     load({"A|Web|Plain|http://plain.example/all|F|T"});
     auto p = picker(EnginePicker::Mode::Sites);
@@ -503,7 +504,7 @@ void tst_EngineOrganizer::modifyTemplateWithoutMarker()
     QCOMPARE(readFile(enginesFile()), catalogueFile({"A|Web|Plain|+http://plain.example/all|T|T"}));
 }
 
-void tst_EngineOrganizer::modifyChangesOnlyTheLastRowOfTheName()
+void TestEngineOrganizer::modifyChangesOnlyTheLastRowOfTheName()
 {
     load({"A|News|Both|http://old/?q=+|F|T", "A|Web|Both|http://old/?q=+|F|F"});
     auto p = picker(EnginePicker::Mode::Sites);
@@ -519,7 +520,7 @@ void tst_EngineOrganizer::modifyChangesOnlyTheLastRowOfTheName()
                                                      "A|Web|Changed|http://new/?q=+|T|F"}));
 }
 
-void tst_EngineOrganizer::deleteRemovesEveryRowOfTheName()
+void TestEngineOrganizer::deleteRemovesEveryRowOfTheName()
 {
     load({"A|Web|Keep|T"});
     auto manager = picker(EnginePicker::Mode::Sites);
@@ -547,7 +548,7 @@ void tst_EngineOrganizer::deleteRemovesEveryRowOfTheName()
     QCOMPARE(readFile(enginesFile()), catalogueFile({"A|Web|Keep|T"}));
 }
 
-void tst_EngineOrganizer::modifyAfterDeleteChangesOnlyTheList()
+void TestEngineOrganizer::modifyAfterDeleteChangesOnlyTheList()
 {
     load({"A|Web|Keep|T"});
     auto p = picker(EnginePicker::Mode::Sites);
@@ -563,14 +564,14 @@ void tst_EngineOrganizer::modifyAfterDeleteChangesOnlyTheList()
              QStringList{"A|Web|Keep|http://Keep.example/?q=+|public|x"});
 }
 
-void tst_EngineOrganizer::deletePublicRefused_data()
+void TestEngineOrganizer::deletePublicRefused_data()
 {
     QTest::addColumn<QString>("storedPrivate");
     QTest::newRow("stored private") << "T";
     QTest::newRow("stored public") << "F";
 }
 
-void tst_EngineOrganizer::deletePublicRefused()
+void TestEngineOrganizer::deletePublicRefused()
 {
     QFETCH(QString, storedPrivate);
     load({"A|Web|Stored|http://s/?q=+|" + storedPrivate + "|T"});
@@ -585,7 +586,7 @@ void tst_EngineOrganizer::deletePublicRefused()
     QCOMPARE(m_applyEnables, 0);
 }
 
-void tst_EngineOrganizer::deleteAnsweredNo()
+void TestEngineOrganizer::deleteAnsweredNo()
 {
     load({"A|Web|Keep|T"});
     auto p = picker(EnginePicker::Mode::Sites);
@@ -596,7 +597,7 @@ void tst_EngineOrganizer::deleteAnsweredNo()
     QCOMPARE(m_org->EnginesList().count(), 2);
 }
 
-void tst_EngineOrganizer::modifyCategoryKeepsExactlyThePicks()
+void TestEngineOrganizer::modifyCategoryKeepsExactlyThePicks()
 {
     load({"A|Web|Tune|T", "A|Web|Song|F", "A|Web|Gone|T", "B|Web|Song|T", "B|Other|Radio|T",
           "B|Other|Zeta|F"});
@@ -621,14 +622,14 @@ void tst_EngineOrganizer::modifyCategoryKeepsExactlyThePicks()
                             "B|Other|Zeta|F", "B|Web|Song|T"}));
 }
 
-void tst_EngineOrganizer::picksOfOneEngineFromSeveralProfilesLandOnce_data()
+void TestEngineOrganizer::picksOfOneEngineFromSeveralProfilesLandOnce_data()
 {
     QTest::addColumn<bool>("modify");
     QTest::newRow("modifycat") << true;
     QTest::newRow("addsubcat") << false;
 }
 
-void tst_EngineOrganizer::picksOfOneEngineFromSeveralProfilesLandOnce()
+void TestEngineOrganizer::picksOfOneEngineFromSeveralProfilesLandOnce()
 {
     QFETCH(bool, modify);
     // Tune is the same engine in A and B; Song in B has another address than Song in A.
@@ -651,7 +652,7 @@ void tst_EngineOrganizer::picksOfOneEngineFromSeveralProfilesLandOnce()
                           "A|" + category + "|Tune|http://Tune.example/?q=+|public|x"}));
 }
 
-void tst_EngineOrganizer::modifyWithoutChangeKeepsTheCategory_data()
+void TestEngineOrganizer::modifyWithoutChangeKeepsTheCategory_data()
 {
     QTest::addColumn<QStringList>("records");
     QTest::addColumn<QStringList>("checked");
@@ -668,7 +669,7 @@ void tst_EngineOrganizer::modifyWithoutChangeKeepsTheCategory_data()
         << QStringList{"DEVELOPER|Code|GitHub|https://github.com/search?q=+|public|x"};
 }
 
-void tst_EngineOrganizer::modifyWithoutChangeKeepsTheCategory()
+void TestEngineOrganizer::modifyWithoutChangeKeepsTheCategory()
 {
     QFETCH(QStringList, records);
     QFETCH(QStringList, checked);
@@ -681,7 +682,7 @@ void tst_EngineOrganizer::modifyWithoutChangeKeepsTheCategory()
     QCOMPARE(readFile(enginesFile()), catalogueFile(records));
 }
 
-void tst_EngineOrganizer::entriesLoseControlCharacters_data()
+void TestEngineOrganizer::entriesLoseControlCharacters_data()
 {
     QTest::addColumn<QString>("entry");
     QTest::addColumn<QStringList>("stored");
@@ -698,7 +699,7 @@ void tst_EngineOrganizer::entriesLoseControlCharacters_data()
         << "added category" << QStringList{"THE WEB|Web|Alpha|T", "THE WEB|Evil Name|Alpha|T"};
 }
 
-void tst_EngineOrganizer::entriesLoseControlCharacters()
+void TestEngineOrganizer::entriesLoseControlCharacters()
 {
     QFETCH(QString, entry);
     QFETCH(QStringList, stored);
@@ -720,7 +721,7 @@ void tst_EngineOrganizer::entriesLoseControlCharacters()
     QCOMPARE(readFile(enginesFile()), catalogueFile(stored));
 }
 
-void tst_EngineOrganizer::templateParts_data()
+void TestEngineOrganizer::templateParts_data()
 {
     QTest::addColumn<QString>("urlTemplate");
     QTest::addColumn<QString>("before");
@@ -744,7 +745,7 @@ void tst_EngineOrganizer::templateParts_data()
                                  << "music+software";
 }
 
-void tst_EngineOrganizer::templateParts()
+void TestEngineOrganizer::templateParts()
 {
     QFETCH(QString, urlTemplate);
     QFETCH(QString, before);
@@ -758,7 +759,7 @@ void tst_EngineOrganizer::templateParts()
     QCOMPARE(UrlTemplate::example(before, after), example);
 }
 
-void tst_EngineOrganizer::editorRecognisesTheQueryPlace_data()
+void TestEngineOrganizer::editorRecognisesTheQueryPlace_data()
 {
     QTest::addColumn<QString>("before");
     QTest::addColumn<QString>("after");
@@ -791,7 +792,7 @@ void tst_EngineOrganizer::editorRecognisesTheQueryPlace_data()
                                   << "music+softwarehttp://a/" << false;
 }
 
-void tst_EngineOrganizer::editorRecognisesTheQueryPlace()
+void TestEngineOrganizer::editorRecognisesTheQueryPlace()
 {
     QFETCH(QString, before);
     QFETCH(QString, after);
@@ -808,13 +809,6 @@ void tst_EngineOrganizer::editorRecognisesTheQueryPlace()
     QCOMPARE(manager->List().at(row).url, urlTemplate);
 }
 
-int main(int argc, char** argv)
-{
-    // Orders are checked under a locale whose collation differs from code points.
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    QCoreApplication app(argc, argv);
-    tst_EngineOrganizer test;
-    return QTest::qExec(&test, argc, argv);
-}
+TAV_TEST_MAIN(TestEngineOrganizer, QCoreApplication, TestMain::CollatingLocale)
 
 #include "tst_engineorganizer.moc"

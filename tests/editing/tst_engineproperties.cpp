@@ -49,7 +49,7 @@ EngineProperties alpha()
 
 } // namespace
 
-class tst_EngineProperties : public QObject
+class TestEngineProperties : public QObject
 {
     Q_OBJECT
 
@@ -77,7 +77,7 @@ private:
     std::unique_ptr<EngineOrganizer> m_org;
 };
 
-void tst_EngineProperties::init()
+void TestEngineProperties::init()
 {
     m_program = std::make_unique<QTemporaryDir>();
     ProgramFolder::setOverride(m_program->path());
@@ -85,7 +85,7 @@ void tst_EngineProperties::init()
     m_org = std::make_unique<EngineOrganizer>(*m_dm);
 }
 
-void tst_EngineProperties::cleanup()
+void TestEngineProperties::cleanup()
 {
     m_org.reset();
     m_dm.reset();
@@ -93,7 +93,7 @@ void tst_EngineProperties::cleanup()
     m_program.reset();
 }
 
-void tst_EngineProperties::open(const QByteArray& properties)
+void TestEngineProperties::open(const QByteArray& properties)
 {
     writeFile(file("engines.dat"), catalogueFile(Catalogue));
     if (!properties.isNull())
@@ -101,7 +101,7 @@ void tst_EngineProperties::open(const QByteArray& properties)
     m_org->loadCatalogue();
 }
 
-void tst_EngineProperties::tableReadsAndWritesTheSameBytes()
+void TestEngineProperties::tableReadsAndWritesTheSameBytes()
 {
     EnginePropertyTable table;
     table.read(Properties);
@@ -113,7 +113,7 @@ void tst_EngineProperties::tableReadsAndWritesTheSameBytes()
     QCOMPARE(table.write(), Properties);
 }
 
-void tst_EngineProperties::formFieldsWithSignsRoundTrip()
+void TestEngineProperties::formFieldsWithSignsRoundTrip()
 {
     const QList<FormParameter> fields = {
         {"a&b", "x=y"}, {"q", "{searchTerms} 100%"}, {"empty", ""}, {"ü", "日本"}};
@@ -121,7 +121,7 @@ void tst_EngineProperties::formFieldsWithSignsRoundTrip()
              fields);
 }
 
-void tst_EngineProperties::organizerChanges_data()
+void TestEngineProperties::organizerChanges_data()
 {
     QTest::addColumn<QString>("change");
     QTest::addColumn<QStringList>("stored");
@@ -159,7 +159,7 @@ void tst_EngineProperties::organizerChanges_data()
         << header + "\"MUSIC\",\"Web\",\"Tune\"," + tuneFields + "\r\n";
 }
 
-void tst_EngineProperties::organizerChanges()
+void TestEngineProperties::organizerChanges()
 {
     QFETCH(QString, change);
     QFETCH(QStringList, stored);
@@ -191,7 +191,7 @@ void tst_EngineProperties::organizerChanges()
         QCOMPARE(readFile(file("engprops.dat.bak")), Properties);
 }
 
-void tst_EngineProperties::engineRenamedInTheManagerKeepsItsProperties()
+void TestEngineProperties::engineRenamedInTheManagerKeepsItsProperties()
 {
     open(Properties);
     EnginePicker manager(
@@ -212,7 +212,7 @@ void tst_EngineProperties::engineRenamedInTheManagerKeepsItsProperties()
 
 // The side table is written before engines.dat: when engines.dat then cannot be written (here its
 // first backup cannot), the engines it still holds under their old names keep their properties.
-void tst_EngineProperties::failedCatalogueWriteKeepsThePropertiesOfBothNames()
+void TestEngineProperties::failedCatalogueWriteKeepsThePropertiesOfBothNames()
 {
     open(Properties);
     QVERIFY(QDir().mkdir(file("engines.dat.bak")));
@@ -237,7 +237,7 @@ void tst_EngineProperties::failedCatalogueWriteKeepsThePropertiesOfBothNames()
     QCOMPARE(fresh.EngineProps.value("MUSIC", "Web", "Tune"), tune());
 }
 
-void tst_EngineProperties::missingSideTableIsNoError()
+void TestEngineProperties::missingSideTableIsNoError()
 {
     open(QByteArray());
     QCOMPARE(m_dm->takeEnginePropertiesWarning(), QString());
@@ -252,7 +252,7 @@ void tst_EngineProperties::missingSideTableIsNoError()
     QVERIFY(!QFile::exists(file("engprops.dat.bak")));
 }
 
-void tst_EngineProperties::damagedSideTable_data()
+void TestEngineProperties::damagedSideTable_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("reason");
@@ -267,7 +267,7 @@ void tst_EngineProperties::damagedSideTable_data()
         << "the engine \"Tune\" has the unknown method \"PUT\"";
 }
 
-void tst_EngineProperties::damagedSideTable()
+void TestEngineProperties::damagedSideTable()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, reason);
@@ -294,7 +294,7 @@ void tst_EngineProperties::damagedSideTable()
     QCOMPARE(readFile(file("engprops.dat.bak")), bytes);
 }
 
-void tst_EngineProperties::sideTableChangedOutsideIsTaken()
+void TestEngineProperties::sideTableChangedOutsideIsTaken()
 {
     open(Properties);
     m_org->renameCategory("Shops", "Stores");
@@ -312,5 +312,5 @@ void tst_EngineProperties::sideTableChangedOutsideIsTaken()
                             "THE WEB|Web|Beta|F"}));
 }
 
-QTEST_GUILESS_MAIN(tst_EngineProperties)
+QTEST_GUILESS_MAIN(TestEngineProperties)
 #include "tst_engineproperties.moc"

@@ -2,13 +2,14 @@
 // clicks and types, on engines.dat fixtures in a temporary program folder.
 #include "catalogue/DataModule.h"
 #include "editing/CatalogueFixture.h"
-#include "editing/ModalDriver.h"
 #include "editing/TEngForm.h"
 #include "editing/TEngOrganizeForm.h"
 #include "editing/TEnginesForm.h"
 #include "platform/MessageBoxes.h"
 #include "platform/ProgramFolder.h"
+#include "support/ModalDriver.h"
 #include "support/TestFiles.h"
+#include "support/TestMain.h"
 
 #include <QAction>
 #include <QApplication>
@@ -84,7 +85,7 @@ QTreeWidgetItem* row(QTreeWidget* list, const QString& name, int nth = 1)
 
 } // namespace
 
-class tst_OrganizerDialogs : public QObject
+class TestOrganizerDialogs : public QObject
 {
     Q_OBJECT
 
@@ -126,7 +127,7 @@ private:
     bool m_answer = true;
 };
 
-void tst_OrganizerDialogs::init()
+void TestOrganizerDialogs::init()
 {
     m_program = std::make_unique<QTemporaryDir>();
     ProgramFolder::setOverride(m_program->path());
@@ -141,8 +142,9 @@ void tst_OrganizerDialogs::init()
     });
 }
 
-void tst_OrganizerDialogs::cleanup()
+void TestOrganizerDialogs::cleanup()
 {
+    cancelModalWaits();
     m_form.reset();
     m_dm.reset();
     MessageBoxes::setSink({});
@@ -152,7 +154,7 @@ void tst_OrganizerDialogs::cleanup()
     QCOMPARE(m_messages, QStringList());
 }
 
-void tst_OrganizerDialogs::activate(QWidget* window)
+void TestOrganizerDialogs::activate(QWidget* window)
 {
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window));
@@ -160,14 +162,14 @@ void tst_OrganizerDialogs::activate(QWidget* window)
     QVERIFY(QTest::qWaitForWindowActive(window));
 }
 
-void tst_OrganizerDialogs::open(const QStringList& records)
+void TestOrganizerDialogs::open(const QStringList& records)
 {
     writeFile(enginesFile(), catalogueFile(records));
     m_form = std::make_unique<TEngOrganizeForm>(*m_dm);
     activate(m_form.get());
 }
 
-void tst_OrganizerDialogs::exampleLineFollowsEachKeystroke_data()
+void TestOrganizerDialogs::exampleLineFollowsEachKeystroke_data()
 {
     QTest::addColumn<QString>("edit");
     QTest::addColumn<QStringList>("lines");
@@ -182,7 +184,7 @@ void tst_OrganizerDialogs::exampleLineFollowsEachKeystroke_data()
                        "http://www.example.com/search.cgi?query=music+software&n="};
 }
 
-void tst_OrganizerDialogs::exampleLineFollowsEachKeystroke()
+void TestOrganizerDialogs::exampleLineFollowsEachKeystroke()
 {
     QFETCH(QString, edit);
     QFETCH(QStringList, lines);
@@ -203,7 +205,7 @@ void tst_OrganizerDialogs::exampleLineFollowsEachKeystroke()
     }
 }
 
-void tst_OrganizerDialogs::openingShowsTheCatalogueAndChangesNothing()
+void TestOrganizerDialogs::openingShowsTheCatalogueAndChangesNothing()
 {
     open(TwoProfiles);
     QCOMPARE(dumpTree(m_form->Sites()), QStringList({"MUSIC", "  Shops [x]", "  Web [x]", "THE WEB",
@@ -218,7 +220,7 @@ void tst_OrganizerDialogs::openingShowsTheCatalogueAndChangesNothing()
     QCOMPARE(readFile(enginesFile()), catalogueFile(TwoProfiles));
 }
 
-void tst_OrganizerDialogs::okAppliesCancelDrops_data()
+void TestOrganizerDialogs::okAppliesCancelDrops_data()
 {
     QTest::addColumn<QString>("button");
     QTest::addColumn<QStringList>("stored");
@@ -228,7 +230,7 @@ void tst_OrganizerDialogs::okAppliesCancelDrops_data()
     QTest::newRow("cancel") << "BitBtn2" << TwoProfiles;
 }
 
-void tst_OrganizerDialogs::okAppliesCancelDrops()
+void TestOrganizerDialogs::okAppliesCancelDrops()
 {
     QFETCH(QString, button);
     QFETCH(QStringList, stored);
@@ -244,7 +246,7 @@ void tst_OrganizerDialogs::okAppliesCancelDrops()
     QCOMPARE(readFile(enginesFile()), catalogueFile(stored));
 }
 
-void tst_OrganizerDialogs::okWithAFailedApplyStaysOpen()
+void TestOrganizerDialogs::okWithAFailedApplyStaysOpen()
 {
     open(TwoProfiles);
     node(m_form->Sites(), "MUSIC", "Shops")->setCheckState(0, Qt::Unchecked);
@@ -265,7 +267,7 @@ void tst_OrganizerDialogs::okWithAFailedApplyStaysOpen()
                             "THE WEB|News|Paper|F", "THE WEB|Web|Alpha|T", "THE WEB|Web|Beta|F"}));
 }
 
-void tst_OrganizerDialogs::menuShowsWhatFitsTheNode()
+void TestOrganizerDialogs::menuShowsWhatFitsTheNode()
 {
     open(TwoProfiles);
     QMenu* menu = m_form->PopupMenu1();
@@ -298,7 +300,7 @@ void tst_OrganizerDialogs::menuShowsWhatFitsTheNode()
     QCOMPARE(m_form->Delete()->shortcut(), QKeySequence(Qt::Key_Delete));
 }
 
-void tst_OrganizerDialogs::delKeyDeletesTheCategoryAfterYes()
+void TestOrganizerDialogs::delKeyDeletesTheCategoryAfterYes()
 {
     open(TwoProfiles);
     m_form->Sites()->setFocus();
@@ -323,7 +325,7 @@ void tst_OrganizerDialogs::delKeyDeletesTheCategoryAfterYes()
                                                      "MUSIC|Web|Song|T", "THE WEB|News|Paper|F"}));
 }
 
-void tst_OrganizerDialogs::renameInPlaceChangesEveryProfile()
+void TestOrganizerDialogs::renameInPlaceChangesEveryProfile()
 {
     open(TwoProfiles);
     QTreeWidget* sites = m_form->Sites();
@@ -349,7 +351,7 @@ void tst_OrganizerDialogs::renameInPlaceChangesEveryProfile()
                             "THE WEB|News|Paper|F", "THE WEB|Net|Alpha|T", "THE WEB|Net|Beta|F"}));
 }
 
-void tst_OrganizerDialogs::newProfileWithoutEnginesGoneAfterReload()
+void TestOrganizerDialogs::newProfileWithoutEnginesGoneAfterReload()
 {
     open(TwoProfiles);
     m_form->AddCat()->trigger();
@@ -366,7 +368,7 @@ void tst_OrganizerDialogs::newProfileWithoutEnginesGoneAfterReload()
     QCOMPARE(column(m_form->Sites()), QStringList({"MUSIC", "THE WEB"}));
 }
 
-void tst_OrganizerDialogs::newEngineInNewCategoryThroughTheDialogs()
+void TestOrganizerDialogs::newEngineInNewCategoryThroughTheDialogs()
 {
     open({"THE WEB|News|Paper|T"});
     // The manager: "New..." with the editor's "&Add", then the manager's Ok.
@@ -409,7 +411,7 @@ void tst_OrganizerDialogs::newEngineInNewCategoryThroughTheDialogs()
                             "THE WEB|Own|Mine|http://mine.example/?q=+&n=5|T|T"}));
 }
 
-void tst_OrganizerDialogs::managerCancelKeepsItsChanges()
+void TestOrganizerDialogs::managerCancelKeepsItsChanges()
 {
     open({"THE WEB|News|Paper|T", "THE WEB|News|Plain|http://plain/|F|T"});
     whenModal<TEnginesForm>([](TEnginesForm* manager) {
@@ -443,7 +445,7 @@ void tst_OrganizerDialogs::managerCancelKeepsItsChanges()
              catalogueFile({"THE WEB|News|Paper|T", "THE WEB|News|Plainer|+http://plain/|T|T"}));
 }
 
-void tst_OrganizerDialogs::editorTakesThePlaceOfTheQuery()
+void TestOrganizerDialogs::editorTakesThePlaceOfTheQuery()
 {
     TEngForm form;
     form.show();
@@ -471,7 +473,7 @@ void tst_OrganizerDialogs::editorTakesThePlaceOfTheQuery()
     QCOMPARE(noPlace.result(), int(QDialog::Accepted));
 }
 
-void tst_OrganizerDialogs::modifyEnginesListLeavesExactlyTheChecked()
+void TestOrganizerDialogs::modifyEnginesListLeavesExactlyTheChecked()
 {
     open({"A|Web|Tune|T", "A|Web|Song|F", "B|Other|Radio|T", "B|Web|Song|T"});
     m_form->Sites()->setCurrentItem(node(m_form->Sites(), "A", "Web"));
@@ -498,7 +500,7 @@ void tst_OrganizerDialogs::modifyEnginesListLeavesExactlyTheChecked()
              catalogueFile({"A|Web|Radio|T", "A|Web|Song|F", "B|Other|Radio|T", "B|Web|Song|T"}));
 }
 
-void tst_OrganizerDialogs::applyTakesInAnOutsideChange()
+void TestOrganizerDialogs::applyTakesInAnOutsideChange()
 {
     open(TwoProfiles);
     QStringList memo;
@@ -525,7 +527,7 @@ void tst_OrganizerDialogs::applyTakesInAnOutsideChange()
     QCOMPARE(column(m_form->TempList()), QStringList({"Alpha", "Beta"}));
 }
 
-void tst_OrganizerDialogs::modifyEnginesListOkWithoutChange()
+void TestOrganizerDialogs::modifyEnginesListOkWithoutChange()
 {
     const QStringList records{
         "DEVELOPER|Code|GitHub|https://github.com/search?q=+|F|T",
@@ -549,7 +551,7 @@ void tst_OrganizerDialogs::modifyEnginesListOkWithoutChange()
     QCOMPARE(readFile(enginesFile()), catalogueFile(records));
 }
 
-void tst_OrganizerDialogs::pastedLineBreakBecomesASpace()
+void TestOrganizerDialogs::pastedLineBreakBecomesASpace()
 {
     QProcess xclip;
     xclip.start("xclip", {"-selection", "clipboard"});
@@ -597,14 +599,14 @@ void tst_OrganizerDialogs::pastedLineBreakBecomesASpace()
                             "THE WEB|Evil Name|Paper|T"}));
 }
 
-void tst_OrganizerDialogs::longAddressStaysOnScreen_data()
+void TestOrganizerDialogs::longAddressStaysOnScreen_data()
 {
     QTest::addColumn<bool>("typed");
     QTest::newRow("filled before showing") << false;
     QTest::newRow("typed while shown") << true;
 }
 
-void tst_OrganizerDialogs::longAddressStaysOnScreen()
+void TestOrganizerDialogs::longAddressStaysOnScreen()
 {
     QFETCH(bool, typed);
     // 333 characters: 40 of host and path, then 293 of parameters.
@@ -638,13 +640,6 @@ void tst_OrganizerDialogs::longAddressStaysOnScreen()
     QVERIFY(example->height() > 2 * example->fontMetrics().height());
 }
 
-int main(int argc, char** argv)
-{
-    // Orders are checked under a locale whose collation differs from code points.
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    QApplication app(argc, argv);
-    tst_OrganizerDialogs test;
-    return QTest::qExec(&test, argc, argv);
-}
+TAV_TEST_MAIN(TestOrganizerDialogs, QApplication, TestMain::CollatingLocale)
 
 #include "tst_organizerdialogs.moc"

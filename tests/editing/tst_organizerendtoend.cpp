@@ -1,13 +1,10 @@
 // The organizer in the real program: an engine made in the engine manager, put into a category,
 // applied, ticked in the main window's tree and searched with the global hot key; its request
 // reaches the local test server.
-#include "AppTestEnvironment.h"
-#include "TestHttpServer.h"
 #include "app/TMainForm.h"
 #include "app/TavrilonApplication.h"
 #include "browser/StatusDisplay.h"
 #include "editing/CatalogueFixture.h"
-#include "editing/ModalDriver.h"
 #include "editing/TEngForm.h"
 #include "editing/TEngOrganizeForm.h"
 #include "editing/TEnginesForm.h"
@@ -15,6 +12,10 @@
 #include "platform/ProgramFolder.h"
 #include "platform/WebEngineSetup.h"
 #include "settings/SettingsStore.h"
+#include "support/AppTestEnvironment.h"
+#include "support/ModalDriver.h"
+#include "support/TestHttpServer.h"
+#include "support/TestMain.h"
 
 #include <QAction>
 #include <QApplication>
@@ -27,7 +28,7 @@
 
 #include <cstdio>
 
-class tst_OrganizerEndToEnd : public QObject
+class TestOrganizerEndToEnd : public QObject
 {
     Q_OBJECT
 
@@ -39,7 +40,7 @@ private:
     AppTestEnvironment m_env;
 };
 
-void tst_OrganizerEndToEnd::addedEngineIsSearchedWithTheHotKey()
+void TestOrganizerEndToEnd::addedEngineIsSearchedWithTheHotKey()
 {
     TestHttpServer server;
     ProgramFolder::setOverride(m_env.freshProgramFolder());
@@ -131,7 +132,7 @@ void tst_OrganizerEndToEnd::addedEngineIsSearchedWithTheHotKey()
     MessageBoxes::setSink({});
 }
 
-void tst_OrganizerEndToEnd::outsideChangesReachTheRunningProgram()
+void TestOrganizerEndToEnd::outsideChangesReachTheRunningProgram()
 {
     ProgramFolder::setOverride(m_env.freshProgramFolder());
     m_env.writeProgramFile("engines.dat", catalogueFile({"THE WEB|General|one|T"}));
@@ -193,12 +194,6 @@ void tst_OrganizerEndToEnd::outsideChangesReachTheRunningProgram()
     MessageBoxes::setSink({});
 }
 
-int main(int argc, char** argv)
-{
-    WebEngineSetup::prepare();
-    QApplication app(argc, argv);
-    tst_OrganizerEndToEnd test;
-    return QTest::qExec(&test, argc, argv);
-}
+TAV_TEST_MAIN(TestOrganizerEndToEnd, QApplication, TestMain::WebEngine)
 
 #include "tst_organizerendtoend.moc"

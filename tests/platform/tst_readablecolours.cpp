@@ -5,7 +5,7 @@
 
 using namespace ReadableColours;
 
-class tst_ReadableColours : public QObject
+class TestReadableColours : public QObject
 {
     Q_OBJECT
 
@@ -24,7 +24,7 @@ private Q_SLOTS:
     void lightnessInverted();
 };
 
-void tst_ReadableColours::luminanceOfPlainColours_data()
+void TestReadableColours::luminanceOfPlainColours_data()
 {
     QTest::addColumn<QColor>("colour");
     QTest::addColumn<double>("expected");
@@ -36,7 +36,7 @@ void tst_ReadableColours::luminanceOfPlainColours_data()
     QTest::newRow("dark grey") << QColor(53, 53, 53) << 0.035601;
 }
 
-void tst_ReadableColours::luminanceOfPlainColours()
+void TestReadableColours::luminanceOfPlainColours()
 {
     QFETCH(QColor, colour);
     QFETCH(double, expected);
@@ -44,7 +44,7 @@ void tst_ReadableColours::luminanceOfPlainColours()
              qPrintable(QString::number(luminance(colour))));
 }
 
-void tst_ReadableColours::contrastOfPairs_data()
+void TestReadableColours::contrastOfPairs_data()
 {
     QTest::addColumn<QColor>("a");
     QTest::addColumn<QColor>("b");
@@ -60,7 +60,7 @@ void tst_ReadableColours::contrastOfPairs_data()
     QTest::newRow("blue link on dark grey") << QColor(0, 0, 255) << QColor(53, 53, 53) << 1.4275;
 }
 
-void tst_ReadableColours::contrastOfPairs()
+void TestReadableColours::contrastOfPairs()
 {
     QFETCH(QColor, a);
     QFETCH(QColor, b);
@@ -68,7 +68,7 @@ void tst_ReadableColours::contrastOfPairs()
     QVERIFY2(qAbs(contrast(a, b) - expected) < 1e-3, qPrintable(QString::number(contrast(a, b))));
 }
 
-void tst_ReadableColours::darkScheme_data()
+void TestReadableColours::darkScheme_data()
 {
     QTest::addColumn<QColor>("window");
     QTest::addColumn<QColor>("text");
@@ -80,7 +80,7 @@ void tst_ReadableColours::darkScheme_data()
         << QColor(120, 120, 120) << QColor(130, 130, 130) << true;
 }
 
-void tst_ReadableColours::darkScheme()
+void TestReadableColours::darkScheme()
 {
     QFETCH(QColor, window);
     QFETCH(QColor, text);
@@ -88,7 +88,7 @@ void tst_ReadableColours::darkScheme()
     QCOMPARE(isDarkScheme(window, text), dark);
 }
 
-void tst_ReadableColours::nearestReadable_data()
+void TestReadableColours::nearestReadable_data()
 {
     QTest::addColumn<QColor>("fixed");
     QTest::addColumn<QColor>("other");
@@ -106,7 +106,7 @@ void tst_ReadableColours::nearestReadable_data()
         << QColor(51, 102, 153) << QColor(49, 54, 59) << QColor();
 }
 
-void tst_ReadableColours::nearestReadable()
+void TestReadableColours::nearestReadable()
 {
     QFETCH(QColor, fixed);
     QFETCH(QColor, other);
@@ -134,7 +134,7 @@ void tst_ReadableColours::nearestReadable()
     QVERIFY2(contrast(nearer, other) < 4.5, qPrintable(nearer.name() + " " + result.name()));
 }
 
-void tst_ReadableColours::lightSchemeKeepsTheFixedColour()
+void TestReadableColours::lightSchemeKeepsTheFixedColour()
 {
     // The program's own colours are kept as they are under a light scheme, even where they are
     // not as readable as a dark scheme's replacement.
@@ -144,7 +144,7 @@ void tst_ReadableColours::lightSchemeKeepsTheFixedColour()
     QVERIFY(forScheme(QColor(255, 0, 128), Qt::white, true) != QColor(255, 0, 128));
 }
 
-void tst_ReadableColours::pictureContrast_data()
+void TestReadableColours::pictureContrast_data()
 {
     QTest::addColumn<QColor>("pixel");
     QTest::addColumn<int>("covered");
@@ -160,7 +160,7 @@ void tst_ReadableColours::pictureContrast_data()
     QTest::newRow("nothing drawn") << QColor(Qt::black) << 0 << QColor(53, 53, 53) << 21.0;
 }
 
-void tst_ReadableColours::pictureContrast()
+void TestReadableColours::pictureContrast()
 {
     QFETCH(QColor, pixel);
     QFETCH(int, covered);
@@ -174,7 +174,7 @@ void tst_ReadableColours::pictureContrast()
     QVERIFY2(qAbs(measured - expected) < 1e-3, qPrintable(QString::number(measured)));
 }
 
-void tst_ReadableColours::lightnessInverted()
+void TestReadableColours::lightnessInverted()
 {
     QImage picture(4, 1, QImage::Format_ARGB32);
     picture.setPixelColor(0, 0, QColor(0, 0, 0));
@@ -189,5 +189,5 @@ void tst_ReadableColours::lightnessInverted()
     QCOMPARE(turned.pixelColor(3, 0).red(), 191);
 }
 
-QTEST_GUILESS_MAIN(tst_ReadableColours)
+QTEST_GUILESS_MAIN(TestReadableColours)
 #include "tst_readablecolours.moc"

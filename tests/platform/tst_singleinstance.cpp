@@ -1,5 +1,6 @@
 // One running copy: the lock, the socket and the hand-over, between real sockets and processes.
 #include "platform/SingleInstance.h"
+#include "support/TestMain.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -345,11 +346,11 @@ static int helper(const QStringList& arguments)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    const QStringList arguments = QCoreApplication::arguments();
-    if (arguments.size() >= 3 && (arguments.at(1) == "--hold" || arguments.at(1) == "--race"))
-        return helper(arguments);
-    TestSingleInstance test;
-    return QTest::qExec(&test, argc, argv);
+    if (argc >= 3 && (qstrcmp(argv[1], "--hold") == 0 || qstrcmp(argv[1], "--race") == 0)) {
+        QCoreApplication app(argc, argv);
+        return helper(QCoreApplication::arguments());
+    }
+    return TestMain::exec<TestSingleInstance, QCoreApplication>(argc, argv, TestMain::NoOption,
+                                                                __FILE__);
 }
 #include "tst_singleinstance.moc"

@@ -20,7 +20,7 @@ EngineProperties properties(const QString& method, const QString& charset,
 
 } // namespace
 
-class tst_SearchRequest : public QObject
+class TestSearchRequest : public QObject
 {
     Q_OBJECT
 
@@ -34,7 +34,7 @@ private Q_SLOTS:
     void keywordQueries();
 };
 
-void tst_SearchRequest::getAddress_data()
+void TestSearchRequest::getAddress_data()
 {
     QTest::addColumn<QString>("charset");
     QTest::addColumn<QString>("query");
@@ -58,7 +58,7 @@ void tst_SearchRequest::getAddress_data()
                            << "C# & a+b" << before + "C%23%20%26%20a%2Bb&n=1";
 }
 
-void tst_SearchRequest::getAddress()
+void TestSearchRequest::getAddress()
 {
     QFETCH(QString, charset);
     QFETCH(QString, query);
@@ -70,7 +70,7 @@ void tst_SearchRequest::getAddress()
     QCOMPARE(request.body, QByteArray());
 }
 
-void tst_SearchRequest::postForm_data()
+void TestSearchRequest::postForm_data()
 {
     QTest::addColumn<QString>("charset");
     QTest::addColumn<QString>("query");
@@ -82,7 +82,7 @@ void tst_SearchRequest::postForm_data()
                                          "q=%CF%F0%E8%E2%E5%F2+%EC%E8%F0&lang=ru&src=my+tool");
 }
 
-void tst_SearchRequest::postForm()
+void TestSearchRequest::postForm()
 {
     QFETCH(QString, charset);
     QFETCH(QString, query);
@@ -96,7 +96,7 @@ void tst_SearchRequest::postForm()
     QCOMPARE(request.body, body);
 }
 
-void tst_SearchRequest::unknownCharsetIsNamed()
+void TestSearchRequest::unknownCharsetIsNamed()
 {
     try {
         SearchRequests::compose("http://s.example/?q=+", properties("GET", "x-no-such-charset"),
@@ -107,7 +107,7 @@ void tst_SearchRequest::unknownCharsetIsNamed()
     }
 }
 
-void tst_SearchRequest::keywordQueries_data()
+void TestSearchRequest::keywordQueries_data()
 {
     QTest::addColumn<QString>("query");
     QTest::addColumn<bool>("isKeyword");
@@ -127,7 +127,7 @@ void tst_SearchRequest::keywordQueries_data()
                                  << "";
 }
 
-void tst_SearchRequest::keywordQueries()
+void TestSearchRequest::keywordQueries()
 {
     QFETCH(QString, query);
     QFETCH(bool, isKeyword);
@@ -141,5 +141,5 @@ void tst_SearchRequest::keywordQueries()
     }
 }
 
-QTEST_GUILESS_MAIN(tst_SearchRequest)
+QTEST_GUILESS_MAIN(TestSearchRequest)
 #include "tst_searchrequest.moc"

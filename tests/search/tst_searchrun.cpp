@@ -1,5 +1,3 @@
-#include "../app/AppTestEnvironment.h"
-#include "TestHttpServer.h"
 #include "app/TMainForm.h"
 #include "app/TavrilonApplication.h"
 #include "browser/BrowserCommands.h"
@@ -14,6 +12,9 @@
 #include "search/SearchRun.h"
 #include "search/TSearchForm.h"
 #include "settings/SettingsStore.h"
+#include "support/AppTestEnvironment.h"
+#include "support/TestHttpServer.h"
+#include "support/TestMain.h"
 
 #include <QAction>
 #include <QApplication>
@@ -535,13 +536,6 @@ void TestSearchRun::keywordSearchesOneEngine()
     QCOMPARE(searchedPaths(), paths);
 }
 
-int main(int argc, char** argv)
-{
-    WebEngineSetup::prepare();
-    QApplication app(argc, argv);
-    TestSearchRun test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
+TAV_TEST_MAIN(TestSearchRun, QApplication, TestMain::WebEngine)
 
 #include "tst_searchrun.moc"

@@ -2,13 +2,13 @@
 #include "settings/OptionsSettings.h"
 #include "settings/SettingsStore.h"
 #include "support/TestFiles.h"
+#include "support/TestHome.h"
 #include "support/Unprivileged.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QSettings>
-#include <QTemporaryDir>
 #include <QTest>
 
 namespace
@@ -51,14 +51,12 @@ private:
     QString settingsFile() const { return configHome() + "/tavrilon/tavrilon.conf"; }
     QString entryFile() const { return configHome() + "/autostart/tavrilon.desktop"; }
 
-    std::unique_ptr<QTemporaryDir> m_home;
+    std::unique_ptr<TestHome> m_home;
 };
 
 void TestOptions::init()
 {
-    m_home = std::make_unique<QTemporaryDir>();
-    qputenv("HOME", m_home->path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", configHome().toUtf8());
+    m_home = std::make_unique<TestHome>();
 }
 
 void TestOptions::freshStoreShowsTheDesignState()

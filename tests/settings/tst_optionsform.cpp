@@ -2,6 +2,7 @@
 #include "settings/SettingsStore.h"
 #include "settings/TOptionsForm.h"
 #include "support/TestFiles.h"
+#include "support/TestHome.h"
 #include "support/Unprivileged.h"
 
 #include <QApplication>
@@ -15,7 +16,6 @@
 #include <QSettings>
 #include <QSpinBox>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -64,7 +64,7 @@ private:
     QString settingsFile() const { return configHome() + "/tavrilon/tavrilon.conf"; }
     QString entryFile() const { return configHome() + "/autostart/tavrilon.desktop"; }
 
-    std::unique_ptr<QTemporaryDir> m_home;
+    std::unique_ptr<TestHome> m_home;
     QStringList m_messages;
     QStringList m_dialogs;
     QString m_pick;
@@ -72,9 +72,7 @@ private:
 
 void TestOptionsForm::init()
 {
-    m_home = std::make_unique<QTemporaryDir>();
-    qputenv("HOME", m_home->path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", configHome().toUtf8());
+    m_home = std::make_unique<TestHome>();
     m_messages.clear();
     m_dialogs.clear();
     m_pick.clear();

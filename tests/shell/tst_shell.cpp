@@ -3,6 +3,7 @@
 #include "shell/LauncherEntry.h"
 #include "shell/MemoryStatus.h"
 #include "support/TestFiles.h"
+#include "support/TestHome.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -45,17 +46,14 @@ private:
     QString buildExe() const { return m_home->filePath("src/build/tavrilon"); }
     QString goneExe() const { return m_home->filePath("old build/tavrilon"); }
 
-    std::unique_ptr<QTemporaryDir> m_home;
+    std::unique_ptr<TestHome> m_home;
     std::unique_ptr<QTemporaryDir> m_program;
 };
 
 void TestShell::init()
 {
-    m_home = std::make_unique<QTemporaryDir>();
+    m_home = std::make_unique<TestHome>();
     m_program = std::make_unique<QTemporaryDir>();
-    qputenv("HOME", m_home->path().toUtf8());
-    qputenv("XDG_DATA_HOME", m_home->filePath("data").toUtf8());
-    qputenv("XDG_CONFIG_HOME", m_home->filePath("config").toUtf8());
     ProgramFolder::setOverride(m_program->path());
 }
 

@@ -1,4 +1,3 @@
-#include "app/AppTestEnvironment.h"
 #include "app/TMainForm.h"
 #include "app/TavrilonApplication.h"
 #include "platform/DesktopOpener.h"
@@ -9,7 +8,10 @@
 #include "settings/TOptionsForm.h"
 #include "shell/LauncherEntry.h"
 #include "shell/TAboutForm.h"
+#include "support/AppTestEnvironment.h"
+#include "support/ModalDriver.h"
 #include "support/TestFiles.h"
+#include "support/TestMain.h"
 
 #include "browser/BrowserCommands.h"
 #include "browser/SlotPool.h"
@@ -103,6 +105,7 @@ void TestShellCommands::init()
 
 void TestShellCommands::cleanup()
 {
+    cancelModalWaits();
     m_app.reset();
     MessageBoxes::setSink({});
     ProgramFolder::setOverride({});
@@ -118,9 +121,7 @@ TMainForm* TestShellCommands::start()
 void TestShellCommands::withModal(QAction* action, const std::function<void(QWidget*)>& check)
 {
     bool seen = false;
-    QTimer::singleShot(0, this, [&] {
-        QTRY_VERIFY(QApplication::activeModalWidget());
-        QWidget* dialog = QApplication::activeModalWidget();
+    whenModal<QWidget>([&](QWidget* dialog) {
         check(dialog);
         seen = true;
         dialog->close();
@@ -412,12 +413,5 @@ void TestShellCommands::helpAndIconShipped()
     QVERIFY(help.contains("<title>Tavrilon 2000 User's Guide</title>"));
 }
 
-int main(int argc, char** argv)
-{
-    WebEngineSetup::prepare();
-    QApplication app(argc, argv);
-    TestShellCommands test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
+TAV_TEST_MAIN(TestShellCommands, QApplication, TestMain::WebEngine)
 #include "tst_shellcommands.moc"

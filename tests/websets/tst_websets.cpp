@@ -1,8 +1,6 @@
 // Web sets in the running main window: the three set menus, opening a set, opening a set at
 // start, and the organizer's dialogs, against real list files in a temporary program folder and
 // pages from the test HTTP server.
-#include "../app/AppTestEnvironment.h"
-#include "TestHttpServer.h"
 #include "app/AppCommand.h"
 #include "app/CommandRunner.h"
 #include "app/TMainForm.h"
@@ -16,7 +14,11 @@
 #include "platform/ProgramFolder.h"
 #include "platform/SoundPlayer.h"
 #include "settings/SettingsStore.h"
+#include "support/AppTestEnvironment.h"
+#include "support/ModalDriver.h"
+#include "support/RecordingSoundPlayer.h"
 #include "support/TestFiles.h"
+#include "support/TestHttpServer.h"
 #include "websets/RowListModel.h"
 #include "websets/RowListView.h"
 #include "websets/TSASForm.h"
@@ -50,38 +52,6 @@ namespace
 const QByteArray Catalogue =
     "\"Profile\",\"Category\",\"Engine\",\"URL\",\"Private\",\"Enabled\",\r\n"
     "\"THE WEB\",\"General\",\"One\",\"http://one.invalid/?q=+\",\"False\",\"True\"\r\n";
-
-class RecordingSoundPlayer : public SoundPlayer
-{
-public:
-    void play(const QString& path) override { played << path; }
-    QStringList played;
-};
-
-// The waits for dialogs that have not shown yet; a failed test leaves none to the next.
-QObject& pendingWaits()
-{
-    static QObject waits;
-    return waits;
-}
-
-// Runs action on the modal dialog of type T as soon as it is shown (from inside its exec()).
-// Returns the timer that waits for it.
-template <typename T> QTimer* onModal(std::function<void(T*)> action)
-{
-    auto* timer = new QTimer(&pendingWaits());
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, action] {
-        auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        action(dialog);
-    });
-    timer->start();
-    return timer;
-}
 
 QStringList entryTexts(const QMenu* menu)
 {
@@ -220,8 +190,7 @@ void TestWebSets::init()
 void TestWebSets::cleanup()
 {
     m_watchdog.stop();
-    const QObjectList waits = pendingWaits().children();
-    qDeleteAll(waits);
+    cancelModalWaits();
     m_app.reset();
     SoundPlayer::setInstance(nullptr);
     MessageBoxes::setSink({});
@@ -351,7 +320,7 @@ void TestWebSets::setEntriesBeyondTheFixedTagsOpenTheirSets()
     QCOMPARE(form->SetsForMenu().size(), 1012);
     // Should the entry open the organizer, this closes it and the check below fails.
     bool organizerOpened = false;
-    QPointer<QTimer> watch(onModal<TSASForm>([&](TSASForm* dialog) {
+    QPointer<QTimer> watch(whenModal<TSASForm>([&](TSASForm* dialog) {
         organizerOpened = true;
         dialog->reject();
     }));
@@ -482,7 +451,7 @@ void TestWebSets::organizerFromTheWebSetsButton()
             button = b;
     QVERIFY(button);
     bool seen = false;
-    onModal<TSASForm>([&](TSASForm* dialog) {
+    whenModal<TSASForm>([&](TSASForm* dialog) {
         seen = true;
         QCOMPARE(dialog->windowTitle(), QString("Organize Sites & Sets..."));
         QVERIFY(dialog->findChild<QLabel*>() != nullptr);
@@ -528,7 +497,7 @@ void TestWebSets::publicSetCannotBeDeleted()
 {
     writeSets(set("Daily", {"news"}), {});
     TMainForm* form = start();
-    onModal<TSASForm>([&](TSASForm* dialog) {
+    whenModal<TSASForm>([&](TSASForm* dialog) {
         chooseSet(dialog, "Daily");
         QVERIFY(dialog->LaunchB()->isEnabled());
         QVERIFY(!dialog->DeleteB()->isEnabled());
@@ -554,7 +523,7 @@ void TestWebSets::checkForUpdatesOpensTheMakersPage()
         return true;
     });
     auto restore = qScopeGuard([] { DesktopOpener::setHandler({}); });
-    onModal<TSASForm>([&](TSASForm* organizer) {
+    whenModal<TSASForm>([&](TSASForm* organizer) {
         QVERIFY(organizer->FlatButton1()->isEnabled());
         organizer->FlatButton1()->click();
         QCOMPARE(m_opened, QStringList{"https://tavrilon.example.org/"});
@@ -569,7 +538,7 @@ void TestWebSets::choosingWithTheKeyboard()
 {
     writeSets(set("Daily", {"news", "blog"}), set("mine", {"mail"}));
     TMainForm* form = start();
-    onModal<TSASForm>([&](TSASForm* organizer) {
+    whenModal<TSASForm>([&](TSASForm* organizer) {
         organizer->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(organizer));
         organizer->Combo()->setFocus();
@@ -594,8 +563,8 @@ void TestWebSets::newSetThenCancelAfterApply()
     writeSets(set("Daily", {"news"}), {});
     m_env.writeProgramFile("sitespub.inf", "b\r\nhttp://b/\r\na\r\nhttp://a/\r\n");
     TMainForm* form = start();
-    onModal<TSASForm>([&](TSASForm* organizer) {
-        onModal<TSetActionFrm>([&](TSetActionFrm* dialog) {
+    whenModal<TSASForm>([&](TSASForm* organizer) {
+        whenModal<TSetActionFrm>([&](TSetActionFrm* dialog) {
             QCOMPARE(dialog->windowTitle(), QString("New set..."));
             QCOMPARE(dialog->Label1()->text(), QString("New set"));
             QCOMPARE(dialog->BitBtn3()->text(), QString("&Add"));
@@ -649,15 +618,15 @@ void TestWebSets::enterAcceptsTheDialogsAndTypingReplacesStartingTexts()
     };
     bool setDialogSeen = false;
     bool siteDialogSeen = false;
-    onModal<TSASForm>([&](TSASForm* organizer) {
-        onModal<TSetActionFrm>([&](TSetActionFrm* dialog) {
+    whenModal<TSASForm>([&](TSASForm* organizer) {
+        whenModal<TSetActionFrm>([&](TSetActionFrm* dialog) {
             setDialogSeen = true;
             QVERIFY(dialog->BitBtn3()->isDefault());
             QCOMPARE(buttonTexts({dialog->NewB(), dialog->ModifyB(), dialog->DeleteB(),
                                   dialog->BitBtn3(), dialog->BitBtn2()}),
                      (QStringList{"&New...", "&Modify...", "&Delete", "&Add", "&Cancel"}));
             // A new site: the dialog's starting texts are selected, so typing replaces them.
-            onModal<TSiteForm>([&](TSiteForm* site) {
+            whenModal<TSiteForm>([&](TSiteForm* site) {
                 siteDialogSeen = true;
                 QVERIFY(activate(site));
                 QTRY_VERIFY(site->Edit1()->hasFocus());
@@ -706,9 +675,9 @@ void TestWebSets::siteDialogsChangeTheFullListEvenWhenCancelled()
     writeSets({}, set("mine", {"old"}));
     m_env.writeProgramFile("sitespriv.inf", "old\r\nhttp://old/\r\n");
     TMainForm* form = start();
-    onModal<TSASForm>([&](TSASForm* organizer) {
+    whenModal<TSASForm>([&](TSASForm* organizer) {
         chooseSet(organizer, "mine");
-        onModal<TSetActionFrm>([&](TSetActionFrm* dialog) {
+        whenModal<TSetActionFrm>([&](TSetActionFrm* dialog) {
             QCOMPARE(dialog->windowTitle(), QString("Modify set..."));
             QCOMPARE(dialog->Label1()->text(), QString("Set name"));
             QCOMPARE(dialog->Edit1()->text(), QString("mine"));
@@ -717,7 +686,7 @@ void TestWebSets::siteDialogsChangeTheFullListEvenWhenCancelled()
                      QVariant(Qt::Checked));
             dialog->List()->selectRow(0);
             QVERIFY(dialog->ModifyB()->isEnabled());
-            onModal<TSiteForm>([&](TSiteForm* site) {
+            whenModal<TSiteForm>([&](TSiteForm* site) {
                 QCOMPARE(site->windowTitle(), QString("Modify Site..."));
                 QCOMPARE(site->Edit1()->text(), QString("old"));
                 QCOMPARE(site->Edit2()->text(), QString("http://old/"));
@@ -728,7 +697,7 @@ void TestWebSets::siteDialogsChangeTheFullListEvenWhenCancelled()
             dialog->ModifyB()->click();
             QCOMPARE(columnTexts(dialog->List(), 0), QStringList{"renamed"});
             QVERIFY(dialog->ModifyB()->isEnabled()); // still selected
-            onModal<TSiteForm>([&](TSiteForm* site) {
+            whenModal<TSiteForm>([&](TSiteForm* site) {
                 QCOMPARE(site->windowTitle(), QString("New Site..."));
                 QCOMPARE(site->BitBtn3()->text(), QString("&Add"));
                 QCOMPARE(site->Edit1()->text(), QString("NewSite"));
@@ -743,7 +712,7 @@ void TestWebSets::siteDialogsChangeTheFullListEvenWhenCancelled()
         organizer->ModifyB()->click();
         QVERIFY(organizer->ApplyB()->isEnabled());
         // Mode "sites": the changes are there, without check boxes or a set name.
-        onModal<TSetActionFrm>([&](TSetActionFrm* dialog) {
+        whenModal<TSetActionFrm>([&](TSetActionFrm* dialog) {
             QCOMPARE(dialog->windowTitle(), QString("Organize Sites..."));
             QVERIFY(!dialog->Edit1()->isVisible());
             QVERIFY(!dialog->List()->rowModel()->isCheckable());
@@ -776,8 +745,8 @@ void TestWebSets::deletingAPrivateSiteAsksFirst()
     m_env.writeProgramFile("sitespriv.inf", "own\r\nhttp://own/\r\n");
     m_answerYes = yes;
     TMainForm* form = start();
-    onModal<TSASForm>([&](TSASForm* organizer) {
-        onModal<TSetActionFrm>([&](TSetActionFrm* dialog) {
+    whenModal<TSASForm>([&](TSASForm* organizer) {
+        whenModal<TSetActionFrm>([&](TSetActionFrm* dialog) {
             dialog->List()->selectRow(0); // "maker"
             dialog->DeleteB()->click();
             QCOMPARE(m_messages, QStringList{"This is a public site. \nThis site is managed by "
@@ -805,7 +774,7 @@ void TestWebSets::headerClicksSortTheSitesOfASet()
 {
     m_env.writeProgramFile("setspub.inf", "Three\r\nb,C,a\r\nhttp://3/,http://1/,http://2/\r\n");
     TMainForm* form = start();
-    onModal<TSASForm>([&](TSASForm* organizer) {
+    whenModal<TSASForm>([&](TSASForm* organizer) {
         chooseSet(organizer, "Three");
         RowListView* list = organizer->TempList();
         QCOMPARE(columnTexts(list, 0), (QStringList{"a", "b", "C"}));
@@ -834,11 +803,11 @@ void TestWebSets::launchWritesANewSetAndOpensIt()
     writeSets(set("Known", {"k1"}), {});
     TMainForm* form = start();
     // A new set of two new sites, launched without Ok or Apply.
-    onModal<TSASForm>([&](TSASForm* organizer) {
-        onModal<TSetActionFrm>([&](TSetActionFrm* dialog) {
+    whenModal<TSASForm>([&](TSASForm* organizer) {
+        whenModal<TSetActionFrm>([&](TSetActionFrm* dialog) {
             dialog->Edit1()->setText("Made now");
-            for (const QString& site : {"n1", "n2"}) {
-                onModal<TSiteForm>([&, site](TSiteForm* siteForm) {
+            for (const QString site : {"n1", "n2"}) {
+                whenModal<TSiteForm>([&, site](TSiteForm* siteForm) {
                     siteForm->Edit1()->setText(site);
                     siteForm->Edit2()->setText(m_server->urlText("/" + site));
                     siteForm->BitBtn3()->click();
@@ -894,9 +863,9 @@ void TestWebSets::failedApplyKeepsTheOrganizerOpen()
     QVERIFY(QDir().mkdir(m_env.programFile("setspriv.inf")));
     TMainForm* form = start();
     bool stayedOpen = false;
-    onModal<TSASForm>([&](TSASForm* organizer) {
+    whenModal<TSASForm>([&](TSASForm* organizer) {
         chooseSet(organizer, "Daily");
-        onModal<TSetActionFrm>([&](TSetActionFrm* dialog) { dialog->BitBtn3()->click(); });
+        whenModal<TSetActionFrm>([&](TSetActionFrm* dialog) { dialog->BitBtn3()->click(); });
         organizer->ModifyB()->click();
         const QString failure =
             "Cannot create file " + m_env.programFile("setspriv.inf") + ": Is a directory";
@@ -933,14 +902,14 @@ void TestWebSets::outsideSetSurvivesApply()
 {
     writeSets({}, set("Mine", {"m1"}));
     TMainForm* form = start();
-    onModal<TSASForm>([&](TSASForm* organizer) {
+    whenModal<TSASForm>([&](TSASForm* organizer) {
         QVERIFY(organizer->Notice()->isHidden());
         // Another program appends a set while the organizer is open.
         const QString outside = QString::fromUtf8(set("Outside", {"o1"}));
         QCOMPARE(QProcess::execute("sh", {"-c", "printf '%s' \"$1\" >> \"$2\"", "sh", outside,
                                           m_env.programFile("setspriv.inf")}),
                  0);
-        onModal<TSetActionFrm>([&](TSetActionFrm* dialog) {
+        whenModal<TSetActionFrm>([&](TSetActionFrm* dialog) {
             dialog->Edit1()->setText("Added");
             dialog->BitBtn3()->click();
         });
@@ -1013,17 +982,17 @@ void TestWebSets::pastedLineBreaksBecomeSpaces()
         QCOMPARE(target->cursorPosition(), target->text().size());
     };
     QString shown;
-    onModal<TSASForm>([&](TSASForm* organizer) {
+    whenModal<TSASForm>([&](TSASForm* organizer) {
         if (edit == "set name") {
-            onModal<TSetActionFrm>([&](TSetActionFrm* dialog) {
+            whenModal<TSetActionFrm>([&](TSetActionFrm* dialog) {
                 paste(dialog->Edit1());
                 shown = dialog->Edit1()->text();
                 dialog->BitBtn3()->click();
             });
             organizer->FlatButton4()->click();
         } else {
-            onModal<TSetActionFrm>([&](TSetActionFrm* dialog) {
-                onModal<TSiteForm>([&](TSiteForm* site) {
+            whenModal<TSetActionFrm>([&](TSetActionFrm* dialog) {
+                whenModal<TSiteForm>([&](TSiteForm* site) {
                     paste(edit == "site name" ? site->Edit1() : site->Edit2());
                     shown = (edit == "site name" ? site->Edit1() : site->Edit2())->text();
                     site->BitBtn3()->click();

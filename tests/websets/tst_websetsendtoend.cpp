@@ -1,6 +1,6 @@
 // The built program opens a web set from its tray menu, used through the X server as a user
 // would: a right click on the tray icon, then the keyboard.
-#include "TestHttpServer.h"
+#include "support/TestHttpServer.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,7 +1,10 @@
+#include "support/DesktopTools.h"
 #include "platform/GlobalHotKeys.h"
 #include "platform/KeyState.h"
 #include "platform/SoundPlayer.h"
 #include "platform/WebEngineSetup.h"
+#include "support/RecordingSoundPlayer.h"
+#include "support/TestMain.h"
 
 #include <QApplication>
 #include <QDir>
@@ -26,11 +29,6 @@ namespace
 
 // Running the test executable with this variable set checks the behaviour outside X11.
 constexpr char OffscreenCheck[] = "TAVRILON_HOTKEYS_OFFSCREEN_CHECK";
-
-bool xdotool(const QStringList& arguments)
-{
-    return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
-}
 
 // Another X client, as another program on the same desktop would be.
 class OtherClient
@@ -80,13 +78,6 @@ private:
     xcb_window_t m_root = 0;
 };
 
-class RecordingSoundPlayer : public SoundPlayer
-{
-public:
-    void play(const QString& path) override { m_played.append(path); }
-    QStringList m_played;
-};
-
 // A mono 8 kHz, 16-bit wave file of a short silence.
 QByteArray silentWave()
 {
@@ -119,7 +110,7 @@ QByteArray silentWave()
 
 } // namespace
 
-class TestHotKeys : public QObject
+class TestGlobalHotKeys : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -153,13 +144,13 @@ private Q_SLOTS:
     void realSoundPlayerNeverFails();
 };
 
-void TestHotKeys::initTestCase()
+void TestGlobalHotKeys::initTestCase()
 {
     QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
     QVERIFY2(xdotool({QStringLiteral("version")}), "xdotool is needed");
 }
 
-void TestHotKeys::cleanup()
+void TestGlobalHotKeys::cleanup()
 {
     // A failed test must not leave keys held for the next one.
     xdotool({QStringLiteral("keyup"), QStringLiteral("F12"), QStringLiteral("F11"),
@@ -168,7 +159,7 @@ void TestHotKeys::cleanup()
     SoundPlayer::setInstance(nullptr);
 }
 
-void TestHotKeys::hotKeyArrives_data()
+void TestGlobalHotKeys::hotKeyArrives_data()
 {
     QTest::addColumn<int>("id");
     QTest::addColumn<QString>("keys");
@@ -179,7 +170,7 @@ void TestHotKeys::hotKeyArrives_data()
     QTest::newRow("right-hand modifiers") << 3 << "Control_R+Shift_R+F12" << true;
 }
 
-void TestHotKeys::hotKeyArrives()
+void TestGlobalHotKeys::hotKeyArrives()
 {
     QFETCH(int, id);
     QFETCH(QString, keys);
@@ -205,7 +196,7 @@ void TestHotKeys::hotKeyArrives()
     QTRY_VERIFY(!KeyState::isDown(Qt::Key_F12));
 }
 
-void TestHotKeys::hotKeyArrivesWithLocksOn_data()
+void TestGlobalHotKeys::hotKeyArrivesWithLocksOn_data()
 {
     QTest::addColumn<QStringList>("locks");
     QTest::addColumn<int>("lockMask");
@@ -215,7 +206,7 @@ void TestHotKeys::hotKeyArrivesWithLocksOn_data()
                           << int(XCB_MOD_MASK_2 | XCB_MOD_MASK_LOCK);
 }
 
-void TestHotKeys::hotKeyArrivesWithLocksOn()
+void TestGlobalHotKeys::hotKeyArrivesWithLocksOn()
 {
     QFETCH(QStringList, locks);
     QFETCH(int, lockMask);
@@ -238,7 +229,7 @@ void TestHotKeys::hotKeyArrivesWithLocksOn()
     QCOMPARE(pressed.first().at(0).toInt(), 3);
 }
 
-void TestHotKeys::otherCombinationsDoNotArrive()
+void TestGlobalHotKeys::otherCombinationsDoNotArrive()
 {
     GlobalHotKeys hotKeys;
     QSignalSpy pressed(&hotKeys, &GlobalHotKeys::hotKeyPressed);
@@ -252,7 +243,7 @@ void TestHotKeys::otherCombinationsDoNotArrive()
     QCOMPARE(pressed.count(), 1);
 }
 
-void TestHotKeys::focusedWindowDoesNotGetHotKey()
+void TestGlobalHotKeys::focusedWindowDoesNotGetHotKey()
 {
     QWidget window;
     window.resize(200, 100);
@@ -277,7 +268,7 @@ void TestHotKeys::focusedWindowDoesNotGetHotKey()
     QTRY_COMPARE_WITH_TIMEOUT(shortcutSpy.count(), 1, 10000);
 }
 
-void TestHotKeys::keyStateWhileHeld_data()
+void TestGlobalHotKeys::keyStateWhileHeld_data()
 {
     QTest::addColumn<QStringList>("held");
     QTest::addColumn<bool>("f12");
@@ -290,7 +281,7 @@ void TestHotKeys::keyStateWhileHeld_data()
     QTest::newRow("shift alone") << QStringList{"shift"} << false << false << true;
 }
 
-void TestHotKeys::keyStateWhileHeld()
+void TestGlobalHotKeys::keyStateWhileHeld()
 {
     QFETCH(QStringList, held);
     QFETCH(bool, f12);
@@ -314,7 +305,7 @@ void TestHotKeys::keyStateWhileHeld()
     QTRY_VERIFY(!KeyState::isDown(Qt::Key_Shift));
 }
 
-void TestHotKeys::unregisteredKeyNoLongerArrives()
+void TestGlobalHotKeys::unregisteredKeyNoLongerArrives()
 {
     GlobalHotKeys hotKeys;
     QSignalSpy pressed(&hotKeys, &GlobalHotKeys::hotKeyPressed);
@@ -339,7 +330,7 @@ void TestHotKeys::unregisteredKeyNoLongerArrives()
     QVERIFY(!other.grab(Qt::Key_F11));
 }
 
-void TestHotKeys::unregisterAllAndDestructorRelease()
+void TestGlobalHotKeys::unregisterAllAndDestructorRelease()
 {
     OtherClient other;
     QVERIFY(other.valid());
@@ -360,7 +351,7 @@ void TestHotKeys::unregisterAllAndDestructorRelease()
     other.ungrab(Qt::Key_F11);
 }
 
-void TestHotKeys::keysHeldByOtherClientFailToRegister()
+void TestGlobalHotKeys::keysHeldByOtherClientFailToRegister()
 {
     auto other = std::make_unique<OtherClient>();
     QVERIFY(other->valid());
@@ -384,7 +375,7 @@ void TestHotKeys::keysHeldByOtherClientFailToRegister()
     QCOMPARE(pressed.first().at(0).toInt(), 3);
 }
 
-void TestHotKeys::reRegisteringIdReplacesCombination()
+void TestGlobalHotKeys::reRegisteringIdReplacesCombination()
 {
     OtherClient other;
     QVERIFY(other.valid());
@@ -399,7 +390,7 @@ void TestHotKeys::reRegisteringIdReplacesCombination()
     QCOMPARE(pressed.first().at(0).toInt(), 1);
 }
 
-void TestHotKeys::keyWithoutKeyCodeFails()
+void TestGlobalHotKeys::keyWithoutKeyCodeFails()
 {
     GlobalHotKeys hotKeys;
     QVERIFY(!hotKeys.registerHotKey(1, Qt::CTRL | Qt::Key_unknown));
@@ -407,7 +398,7 @@ void TestHotKeys::keyWithoutKeyCodeFails()
     QVERIFY(!KeyState::isDown(Qt::Key_unknown));
 }
 
-void TestHotKeys::outsideX11NothingRegistersAndNoKeyIsDown()
+void TestGlobalHotKeys::outsideX11NothingRegistersAndNoKeyIsDown()
 {
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -421,7 +412,7 @@ void TestHotKeys::outsideX11NothingRegistersAndNoKeyIsDown()
     QCOMPARE(child.readAllStandardOutput().trimmed(), QByteArray("offscreen: register=0 down=0"));
 }
 
-void TestHotKeys::chromiumFlags_data()
+void TestGlobalHotKeys::chromiumFlags_data()
 {
     QTest::addColumn<QByteArray>("existing");
     QTest::addColumn<bool>("root");
@@ -452,7 +443,7 @@ void TestHotKeys::chromiumFlags_data()
         << QByteArray("--renderer-process-limit=7 --disable-background-networking");
 }
 
-void TestHotKeys::chromiumFlags()
+void TestGlobalHotKeys::chromiumFlags()
 {
     QFETCH(QByteArray, existing);
     QFETCH(bool, root);
@@ -461,7 +452,7 @@ void TestHotKeys::chromiumFlags()
     QCOMPARE(WebEngineSetup::chromiumFlags(existing, root, isolate), expected);
 }
 
-void TestHotKeys::softwareRenderer_data()
+void TestGlobalHotKeys::softwareRenderer_data()
 {
     QTest::addColumn<QByteArray>("name");
     QTest::addColumn<bool>("software");
@@ -477,14 +468,14 @@ void TestHotKeys::softwareRenderer_data()
     QTest::newRow("virtual GPU") << QByteArray("SVGA3D; build: RELEASE;  LLVM;") << false;
 }
 
-void TestHotKeys::softwareRenderer()
+void TestGlobalHotKeys::softwareRenderer()
 {
     QFETCH(QByteArray, name);
     QFETCH(bool, software);
     QCOMPARE(WebEngineSetup::isSoftwareRenderer(name), software);
 }
 
-void TestHotKeys::prepareSetsEnvironment()
+void TestGlobalHotKeys::prepareSetsEnvironment()
 {
     // main() ran prepare() before the application object existed.
     const QList<QByteArray> flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS").simplified().split(' ');
@@ -494,7 +485,7 @@ void TestHotKeys::prepareSetsEnvironment()
     QVERIFY(QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts));
 }
 
-void TestHotKeys::prepareFollowsSiteIsolation_data()
+void TestGlobalHotKeys::prepareFollowsSiteIsolation_data()
 {
     QTest::addColumn<QByteArray>("settings");
     QTest::addColumn<int>("limits");
@@ -504,7 +495,7 @@ void TestHotKeys::prepareFollowsSiteIsolation_data()
     QTest::newRow("unreadable value") << QByteArray("[General]\nSiteIsolation=a,b\n") << 1;
 }
 
-void TestHotKeys::prepareFollowsSiteIsolation()
+void TestGlobalHotKeys::prepareFollowsSiteIsolation()
 {
     QFETCH(QByteArray, settings);
     QFETCH(int, limits);
@@ -525,7 +516,7 @@ void TestHotKeys::prepareFollowsSiteIsolation()
     QCOMPARE(flags.count("--renderer-process-limit=2"), limits);
 }
 
-void TestHotKeys::soundPlayerCanBeReplaced()
+void TestGlobalHotKeys::soundPlayerCanBeReplaced()
 {
     SoundPlayer* real = SoundPlayer::instance();
     QVERIFY(real);
@@ -534,12 +525,12 @@ void TestHotKeys::soundPlayerCanBeReplaced()
     QCOMPARE(SoundPlayer::instance(), &recording);
     SoundPlayer::instance()->play(QStringLiteral("/sounds/done.wav"));
     SoundPlayer::instance()->play(QString());
-    QCOMPARE(recording.m_played, (QStringList{QStringLiteral("/sounds/done.wav"), QString()}));
+    QCOMPARE(recording.played, (QStringList{QStringLiteral("/sounds/done.wav"), QString()}));
     SoundPlayer::setInstance(nullptr);
     QCOMPARE(SoundPlayer::instance(), real);
 }
 
-void TestHotKeys::realSoundPlayerNeverFails_data()
+void TestGlobalHotKeys::realSoundPlayerNeverFails_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QByteArray>("contents");
@@ -563,7 +554,7 @@ void TestHotKeys::realSoundPlayerNeverFails_data()
     QTest::newRow("broken after a good one") << "cut2.wav" << wave.left(60) << false;
 }
 
-void TestHotKeys::realSoundPlayerNeverFails()
+void TestGlobalHotKeys::realSoundPlayerNeverFails()
 {
     QFETCH(QString, file);
     QFETCH(QByteArray, contents);
@@ -598,11 +589,7 @@ int main(int argc, char** argv)
                int(registered), int(down));
         return 0;
     }
-    WebEngineSetup::prepare();
-    QApplication app(argc, argv);
-    TestHotKeys test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
+    return TestMain::exec<TestGlobalHotKeys, QApplication>(argc, argv, TestMain::WebEngine, __FILE__);
 }
 
-#include "tst_hotkeys.moc"
+#include "tst_globalhotkeys.moc"

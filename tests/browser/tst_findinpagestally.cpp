@@ -2,7 +2,7 @@
 
 #include <QTest>
 
-class tst_FindInPages : public QObject
+class TestFindInPagesTally : public QObject
 {
     Q_OBJECT
 
@@ -14,7 +14,7 @@ private Q_SLOTS:
     void steps();
 };
 
-void tst_FindInPages::summary_data()
+void TestFindInPagesTally::summary_data()
 {
     QTest::addColumn<QList<int>>("counts"); // -1: not answered yet
     QTest::addColumn<QString>("line");
@@ -27,7 +27,7 @@ void tst_FindInPages::summary_data()
     QTest::newRow("no match") << QList<int>{0, 0} << "0 matches in 0 of 2 pages";
 }
 
-void tst_FindInPages::summary()
+void TestFindInPagesTally::summary()
 {
     QFETCH(QList<int>, counts);
     FindInPagesTally tally;
@@ -42,14 +42,14 @@ void tst_FindInPages::summary()
     QTEST(tally.summary(), "line");
 }
 
-void tst_FindInPages::caption()
+void TestFindInPagesTally::caption()
 {
     QCOMPARE(FindInPagesTally::caption(QStringLiteral("Engine One"), 12),
              QStringLiteral("Engine One (12)"));
     QCOMPARE(FindInPagesTally::caption(QStringLiteral("R&&D"), 0), QStringLiteral("R&&D (0)"));
 }
 
-void tst_FindInPages::steps_data()
+void TestFindInPagesTally::steps_data()
 {
     // Slots 2, 5, 7 and 9 are searched, in that order, with 3, 0, 2 and 0 matches.
     QTest::addColumn<bool>("backward");
@@ -71,7 +71,7 @@ void tst_FindInPages::steps_data()
     QTest::newRow("back from a page without matches") << true << 5 << 0 << 2 << false;
 }
 
-void tst_FindInPages::steps()
+void TestFindInPagesTally::steps()
 {
     QFETCH(bool, backward);
     QFETCH(int, slot);
@@ -88,5 +88,5 @@ void tst_FindInPages::steps()
     QTEST(step.samePage, "samePage");
 }
 
-QTEST_GUILESS_MAIN(tst_FindInPages)
-#include "tst_findinpages.moc"
+QTEST_GUILESS_MAIN(TestFindInPagesTally)
+#include "tst_findinpagestally.moc"

@@ -1,11 +1,11 @@
 #include "platform/AppError.h"
 #include "settings/SettingsStore.h"
+#include "support/TestHome.h"
 
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 
-class TestSettings : public QObject
+class TestSettingsStore : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -21,14 +21,12 @@ private Q_SLOTS:
     void storeThatCannotBeCreated();
 
 private:
-    std::unique_ptr<QTemporaryDir> m_home;
+    std::unique_ptr<TestHome> m_home;
 };
 
-void TestSettings::init()
+void TestSettingsStore::init()
 {
-    m_home = std::make_unique<QTemporaryDir>();
-    qputenv("HOME", m_home->path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", m_home->filePath("config").toUtf8());
+    m_home = std::make_unique<TestHome>();
 }
 
 namespace
@@ -44,7 +42,7 @@ const SettingKey* keyNamed(const QString& name)
 
 } // namespace
 
-void TestSettings::defaultsOfAFreshStore_data()
+void TestSettingsStore::defaultsOfAFreshStore_data()
 {
     // Every key with what a missing value, or a text that is neither "true" nor "false", means:
     // yes or no for the yes/no keys, the stand-in text for the others.
@@ -76,7 +74,7 @@ void TestSettings::defaultsOfAFreshStore_data()
     QTest::newRow("HighlightSearchWords") << "HighlightSearchWords" << QVariant(true);
 }
 
-void TestSettings::defaultsOfAFreshStore()
+void TestSettingsStore::defaultsOfAFreshStore()
 {
     QFETCH(QString, key);
     QFETCH(QVariant, meaning);
@@ -94,7 +92,7 @@ void TestSettings::defaultsOfAFreshStore()
     }
 }
 
-void TestSettings::everyKeyIsInTheDefaultsTable()
+void TestSettingsStore::everyKeyIsInTheDefaultsTable()
 {
     QStringList names;
     for (const SettingKey& key : Setting::All)
@@ -109,7 +107,7 @@ void TestSettings::everyKeyIsInTheDefaultsTable()
                                  "PageTimeout",    "HotKeyHintShown",   "HighlightSearchWords"}));
 }
 
-void TestSettings::literalsCompareExactly_data()
+void TestSettingsStore::literalsCompareExactly_data()
 {
     QTest::addColumn<QString>("value");
     QTest::addColumn<bool>("hideInTray"); // yes unless exactly "false"
@@ -122,7 +120,7 @@ void TestSettings::literalsCompareExactly_data()
     QTest::newRow(" true") << " true" << true << false;
 }
 
-void TestSettings::literalsCompareExactly()
+void TestSettingsStore::literalsCompareExactly()
 {
     QFETCH(QString, value);
     QFETCH(bool, hideInTray);
@@ -133,7 +131,7 @@ void TestSettings::literalsCompareExactly()
     QCOMPARE(SettingIsYes(Setting::OpenMax), openMax);
 }
 
-void TestSettings::valuesComeBackExactly_data()
+void TestSettingsStore::valuesComeBackExactly_data()
 {
     QTest::addColumn<QString>("value");
     QTest::newRow("true") << "true";
@@ -145,7 +143,7 @@ void TestSettings::valuesComeBackExactly_data()
     QTest::newRow("line break") << "one\ntwo";
 }
 
-void TestSettings::valuesComeBackExactly()
+void TestSettingsStore::valuesComeBackExactly()
 {
     QFETCH(QString, value);
     WriteSetting("SearchCompWave", value);
@@ -157,7 +155,7 @@ void TestSettings::valuesComeBackExactly()
     QCOMPARE(ReadSetting("SearchCompWave"), value + "2");
 }
 
-void TestSettings::defaultProfileDirectAccess()
+void TestSettingsStore::defaultProfileDirectAccess()
 {
     QCOMPARE(ReadDefaultProfile(), std::nullopt);
     WriteDefaultProfile("MY PROFILE");
@@ -166,7 +164,7 @@ void TestSettings::defaultProfileDirectAccess()
     QVERIFY(QFile::exists(m_home->filePath("config/tavrilon/tavrilon.conf")));
 }
 
-void TestSettings::storeThatCannotBeCreated()
+void TestSettingsStore::storeThatCannotBeCreated()
 {
     // A regular file where the configuration folder should be: even root cannot create it.
     QFile blocker(m_home->filePath("config"));
@@ -183,5 +181,5 @@ void TestSettings::storeThatCannotBeCreated()
     QVERIFY(threw);
 }
 
-QTEST_GUILESS_MAIN(TestSettings)
-#include "tst_settings.moc"
+QTEST_GUILESS_MAIN(TestSettingsStore)
+#include "tst_settingsstore.moc"

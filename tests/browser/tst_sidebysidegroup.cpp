@@ -2,7 +2,7 @@
 
 #include <QTest>
 
-class tst_SideBySide : public QObject
+class TestSideBySideGroup : public QObject
 {
     Q_OBJECT
 
@@ -12,7 +12,7 @@ private Q_SLOTS:
     void picks();
 };
 
-void tst_SideBySide::choose_data()
+void TestSideBySideGroup::choose_data()
 {
     QTest::addColumn<QList<int>>("visible");
     QTest::addColumn<int>("front");
@@ -38,7 +38,7 @@ void tst_SideBySide::choose_data()
     QTest::newRow("front not visible") << five << 0 << QList<int>{} << 3 << QList<int>{1, 3, 4};
 }
 
-void tst_SideBySide::choose()
+void TestSideBySideGroup::choose()
 {
     QFETCH(QList<int>, visible);
     QFETCH(int, front);
@@ -47,7 +47,7 @@ void tst_SideBySide::choose()
     QTEST(SideBySideGroup::choose(visible, front, picked, pages), "group");
 }
 
-void tst_SideBySide::picks()
+void TestSideBySideGroup::picks()
 {
     QList<int> picked;
     for (int slot : {5, 2, 8, 2, 3, 6, 7})
@@ -56,5 +56,5 @@ void tst_SideBySide::picks()
     QCOMPARE(picked, (QList<int>{8, 3, 6, 7}));
 }
 
-QTEST_GUILESS_MAIN(tst_SideBySide)
-#include "tst_sidebyside.moc"
+QTEST_GUILESS_MAIN(TestSideBySideGroup)
+#include "tst_sidebysidegroup.moc"

@@ -2,6 +2,8 @@
 
 // A temporary program folder and home for tests of the whole program, and a real notification
 // area (trayer) that tests switch on and off.
+#include "support/TestHome.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -12,16 +14,10 @@
 class AppTestEnvironment
 {
 public:
-    AppTestEnvironment()
-    {
-        qputenv("HOME", m_home.path().toUtf8());
-        qputenv("XDG_CONFIG_HOME", configHome().toUtf8());
-        qputenv("XDG_DATA_HOME", (m_home.path() + "/data").toUtf8());
-        qputenv("XDG_CACHE_HOME", (m_home.path() + "/cache").toUtf8());
-    }
+    AppTestEnvironment() = default;
     ~AppTestEnvironment() { setTray(false); }
 
-    QString configHome() const { return m_home.path() + "/config"; }
+    QString configHome() const { return m_home.configHome(); }
     QString settingsFile() const { return configHome() + "/tavrilon/tavrilon.conf"; }
 
     // A fresh, empty program folder (and no settings) for the next start.
@@ -63,7 +59,7 @@ public:
     }
 
 private:
-    QTemporaryDir m_home;
+    TestHome m_home;
     std::unique_ptr<QTemporaryDir> m_program;
     std::unique_ptr<QProcess> m_trayer;
 };

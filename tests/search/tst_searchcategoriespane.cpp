@@ -1,5 +1,4 @@
 #include "catalogue/DataModule.h"
-#include "catalogue/TableDump.h"
 #include "platform/AppError.h"
 #include "platform/MessageBoxes.h"
 #include "platform/ProgramFolder.h"
@@ -7,7 +6,9 @@
 #include "search/SearchCategoriesPane.h"
 #include "search/SetEngineEnabled.h"
 #include "settings/SettingsStore.h"
+#include "support/TableDump.h"
 #include "support/TestFiles.h"
+#include "support/TestMain.h"
 
 #include <QAction>
 #include <QApplication>
@@ -157,7 +158,7 @@ const QStringList ThreeProfiles{"ALPHA|News|Daily|T", "ALPHA|Web|One|T", "ALPHA|
 
 } // namespace
 
-class tst_EngineTree : public QObject
+class TestSearchCategoriesPane : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -215,7 +216,7 @@ private:
     QStringList m_messages;
 };
 
-void tst_EngineTree::init()
+void TestSearchCategoriesPane::init()
 {
     m_program = std::make_unique<QTemporaryDir>();
     ProgramFolder::setOverride(m_program->path());
@@ -227,7 +228,7 @@ void tst_EngineTree::init()
     QVERIFY(QTest::qWaitForWindowExposed(&m_w->window));
 }
 
-void tst_EngineTree::cleanup()
+void TestSearchCategoriesPane::cleanup()
 {
     m_w.reset();
     MessageBoxes::setSink({});
@@ -237,13 +238,13 @@ void tst_EngineTree::cleanup()
     QCOMPARE(m_messages, QStringList());
 }
 
-void tst_EngineTree::load(const QStringList& records)
+void TestSearchCategoriesPane::load(const QStringList& records)
 {
     writeFile(enginesFile(), catalogueFile(records));
     m_w->pane->LoadEngineTree();
 }
 
-QPoint tst_EngineTree::rowCenter(const QString& path)
+QPoint TestSearchCategoriesPane::rowCenter(const QString& path)
 {
     QTreeWidgetItem* row = findRow(*m_w->sites, path);
     if (!row)
@@ -252,7 +253,7 @@ QPoint tst_EngineTree::rowCenter(const QString& path)
     return m_w->sites->visualItemRect(row).center();
 }
 
-void tst_EngineTree::setEngineEnabled_data()
+void TestSearchCategoriesPane::setEngineEnabled_data()
 {
     QTest::addColumn<QString>("profile");
     QTest::addColumn<QString>("category");
@@ -286,7 +287,7 @@ void tst_EngineTree::setEngineEnabled_data()
                                        << "Web" << true << "Dup" << before;
 }
 
-void tst_EngineTree::setEngineEnabled()
+void TestSearchCategoriesPane::setEngineEnabled()
 {
     QFETCH(QString, profile);
     QFETCH(QString, category);
@@ -305,7 +306,7 @@ void tst_EngineTree::setEngineEnabled()
     QCOMPARE(readFile(enginesFile()), file);
 }
 
-void tst_EngineTree::treeRows_data()
+void TestSearchCategoriesPane::treeRows_data()
 {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QStringList>("tree");
@@ -338,7 +339,7 @@ void tst_EngineTree::treeRows_data()
     QTest::newRow("empty file") << QByteArray() << QStringList() << "0 engines.";
 }
 
-void tst_EngineTree::treeRows()
+void TestSearchCategoriesPane::treeRows()
 {
     QFETCH(QByteArray, file);
     QFETCH(QStringList, tree);
@@ -349,7 +350,7 @@ void tst_EngineTree::treeRows()
     QCOMPARE(m_w->panelStatus->text(), status);
 }
 
-void tst_EngineTree::treeOrderFollowsCollation()
+void TestSearchCategoriesPane::treeOrderFollowsCollation()
 {
     // Letter case and accents in the engine names; the catalogue does not order engines, so only
     // the tree's own sorting can put them in collation order.
@@ -379,7 +380,7 @@ void tst_EngineTree::treeOrderFollowsCollation()
     QCOMPARE(childTexts(findRow(*m_w->sites, "a")), (QStringList{"c", "C"}));
 }
 
-void tst_EngineTree::loadingNeitherSavesNorReacts()
+void TestSearchCategoriesPane::loadingNeitherSavesNorReacts()
 {
     // LF line ends: any save would rewrite them as CR LF.
     const QByteArray file = "\"Profile\",\"Category\",\"Engine\",\"URL\",\"Private\",\"Enabled\",\n"
@@ -395,7 +396,7 @@ void tst_EngineTree::loadingNeitherSavesNorReacts()
     QCOMPARE(m_w->panelStatus->text(), "2 engines.");
 }
 
-void tst_EngineTree::reloadReplacesTheTree()
+void TestSearchCategoriesPane::reloadReplacesTheTree()
 {
     load(ThreeProfiles);
     m_w->pane->ExpandAll1Click();
@@ -405,14 +406,14 @@ void tst_EngineTree::reloadReplacesTheTree()
     QCOMPARE(m_w->dm.SearchEnginesT.RecordCount(), 1);
 }
 
-void tst_EngineTree::missingCatalogueKeepsTheTree_data()
+void TestSearchCategoriesPane::missingCatalogueKeepsTheTree_data()
 {
     QTest::addColumn<bool>("loadedBefore");
     QTest::newRow("first load") << false;
     QTest::newRow("after a load") << true;
 }
 
-void tst_EngineTree::missingCatalogueKeepsTheTree()
+void TestSearchCategoriesPane::missingCatalogueKeepsTheTree()
 {
     QFETCH(bool, loadedBefore);
     if (loadedBefore)
@@ -433,7 +434,7 @@ void tst_EngineTree::missingCatalogueKeepsTheTree()
     QCOMPARE(m_w->dm.SearchEnginesT.RecordCount(), 0);
 }
 
-void tst_EngineTree::engineCheck_data()
+void TestSearchCategoriesPane::engineCheck_data()
 {
     QTest::addColumn<QStringList>("records");
     QTest::addColumn<QString>("row");
@@ -471,7 +472,7 @@ void tst_EngineTree::engineCheck_data()
         << QStringList{"ALPHA", "  Web [x]", "    One [x]", "BETA", "  Web [ ]", "    One [ ]"};
 }
 
-void tst_EngineTree::engineCheck()
+void TestSearchCategoriesPane::engineCheck()
 {
     QFETCH(QStringList, records);
     QFETCH(QString, row);
@@ -487,7 +488,7 @@ void tst_EngineTree::engineCheck()
     QCOMPARE(m_w->panelStatus->text(), QString::number(records.size()) + " engines.");
 }
 
-void tst_EngineTree::spaceKeyTogglesAnEngine()
+void TestSearchCategoriesPane::spaceKeyTogglesAnEngine()
 {
     load({"ALPHA|Web|One|T", "ALPHA|Web|Two|T"});
     m_w->pane->ExpandAll1Click();
@@ -499,7 +500,7 @@ void tst_EngineTree::spaceKeyTogglesAnEngine()
     QCOMPARE(readFile(enginesFile()), catalogueFile({"ALPHA|Web|One|T", "ALPHA|Web|Two|T"}));
 }
 
-void tst_EngineTree::categoryCheck_data()
+void TestSearchCategoriesPane::categoryCheck_data()
 {
     QTest::addColumn<QStringList>("records");
     QTest::addColumn<QString>("row");
@@ -530,7 +531,7 @@ void tst_EngineTree::categoryCheck_data()
         << QStringList{"ALPHA", "  Web [ ]", "    Dup [ ]", "    Dup [ ]"};
 }
 
-void tst_EngineTree::categoryCheck()
+void TestSearchCategoriesPane::categoryCheck()
 {
     QFETCH(QStringList, records);
     QFETCH(QString, row);
@@ -543,7 +544,7 @@ void tst_EngineTree::categoryCheck()
     QCOMPARE(readFile(enginesFile()), catalogueFile(saved));
 }
 
-void tst_EngineTree::checksIgnoredWhileLoading()
+void TestSearchCategoriesPane::checksIgnoredWhileLoading()
 {
     const QStringList records{"ALPHA|News|Solo|T", "ALPHA|Web|One|T", "ALPHA|Web|Two|T"};
     load(records);
@@ -570,14 +571,14 @@ void tst_EngineTree::checksIgnoredWhileLoading()
     QCOMPARE(dumpTable(m_w->dm.SearchEnginesT), table);
 }
 
-void tst_EngineTree::failedSaveIsShownOnce_data()
+void TestSearchCategoriesPane::failedSaveIsShownOnce_data()
 {
     QTest::addColumn<QString>("row");
     QTest::newRow("engine") << "ALPHA/Web/One";
     QTest::newRow("category") << "ALPHA/Web";
 }
 
-void tst_EngineTree::failedSaveIsShownOnce()
+void TestSearchCategoriesPane::failedSaveIsShownOnce()
 {
     QFETCH(QString, row);
     load({"ALPHA|Web|One|T", "ALPHA|Web|Two|T"});
@@ -594,7 +595,7 @@ void tst_EngineTree::failedSaveIsShownOnce()
     QCOMPARE(m_w->dm.SearchEnginesT.AsBoolean(0, EngineField::Enabled), false);
 }
 
-void tst_EngineTree::clickOnRows_data()
+void TestSearchCategoriesPane::clickOnRows_data()
 {
     QTest::addColumn<QString>("row");
     QTest::addColumn<QStringList>("activated");
@@ -605,7 +606,7 @@ void tst_EngineTree::clickOnRows_data()
     QTest::newRow("category row") << "ALPHA/Web" << QStringList() << QString();
 }
 
-void tst_EngineTree::clickOnRows()
+void TestSearchCategoriesPane::clickOnRows()
 {
     QFETCH(QString, row);
     QFETCH(QStringList, activated);
@@ -629,7 +630,7 @@ void tst_EngineTree::clickOnRows()
     }
 }
 
-void tst_EngineTree::keyboardOnRows()
+void TestSearchCategoriesPane::keyboardOnRows()
 {
     load(ThreeProfiles);
     m_w->pane->ExpandAll1Click();
@@ -664,7 +665,7 @@ void tst_EngineTree::keyboardOnRows()
     menu->close();
 }
 
-void tst_EngineTree::switchToThisProfile()
+void TestSearchCategoriesPane::switchToThisProfile()
 {
     load(ThreeProfiles);
     m_w->sites->setCurrentItem(findRow(*m_w->sites, "GAMMA"));
@@ -675,7 +676,7 @@ void tst_EngineTree::switchToThisProfile()
     QCOMPARE(ReadDefaultProfile().value_or("<no store>"), "GAMMA");
 }
 
-void tst_EngineTree::comboTypingStoresEachText()
+void TestSearchCategoriesPane::comboTypingStoresEachText()
 {
     load(ThreeProfiles);
     // With the profiles in its list, as after the user has opened it once.
@@ -704,7 +705,7 @@ void tst_EngineTree::comboTypingStoresEachText()
     QCOMPARE(ReadDefaultProfile().value_or("<no store>"), "GAMMA");
 }
 
-void tst_EngineTree::comboDropDownListsProfiles()
+void TestSearchCategoriesPane::comboDropDownListsProfiles()
 {
     load(ThreeProfiles);
     m_w->combo->setEditText("typed text");
@@ -730,7 +731,7 @@ void tst_EngineTree::comboDropDownListsProfiles()
     QCOMPARE(ReadDefaultProfile().value_or("<no store>"), "typed text");
 }
 
-void tst_EngineTree::popupEntries()
+void TestSearchCategoriesPane::popupEntries()
 {
     QStringList captions;
     for (const QAction* action : m_w->pane->SitesPopup()->actions())
@@ -742,7 +743,7 @@ void tst_EngineTree::popupEntries()
     QCOMPARE(m_w->pane->SitesPopup()->actions().at(7), m_w->pane->N12());
 }
 
-void tst_EngineTree::popupVisibility_data()
+void TestSearchCategoriesPane::popupVisibility_data()
 {
     QTest::addColumn<QString>("row");
     QTest::addColumn<bool>("enable");  // Enable, Disable and N10
@@ -754,7 +755,7 @@ void tst_EngineTree::popupVisibility_data()
     QTest::newRow("engine") << "BETA/Web/Three" << true << false;
 }
 
-void tst_EngineTree::popupVisibility()
+void TestSearchCategoriesPane::popupVisibility()
 {
     QFETCH(QString, row);
     QFETCH(bool, enable);
@@ -782,7 +783,7 @@ void tst_EngineTree::popupVisibility()
     menu->close();
 }
 
-void tst_EngineTree::enableAndDisable_data()
+void TestSearchCategoriesPane::enableAndDisable_data()
 {
     QTest::addColumn<QStringList>("records");
     QTest::addColumn<QString>("row");
@@ -810,7 +811,7 @@ void tst_EngineTree::enableAndDisable_data()
     QTest::newRow("profile row: nothing") << allOff << "ALPHA" << true << QStringList() << treeOff;
 }
 
-void tst_EngineTree::enableAndDisable()
+void TestSearchCategoriesPane::enableAndDisable()
 {
     QFETCH(QStringList, records);
     QFETCH(QString, row);
@@ -828,7 +829,7 @@ void tst_EngineTree::enableAndDisable()
     QCOMPARE(readFile(enginesFile()), saved.isEmpty() ? unsaved : catalogueFile(saved));
 }
 
-void tst_EngineTree::expandAndCollapse()
+void TestSearchCategoriesPane::expandAndCollapse()
 {
     load(ThreeProfiles);
     QTreeWidget& tree = *m_w->sites;
@@ -866,7 +867,7 @@ void tst_EngineTree::expandAndCollapse()
     QCOMPARE(expanded(), (QStringList{"ALPHA/News", "GAMMA"}));
 }
 
-void tst_EngineTree::doubleClickStartsNewSearch_data()
+void TestSearchCategoriesPane::doubleClickStartsNewSearch_data()
 {
     QTest::addColumn<bool>("enabled");
     QTest::addColumn<int>("runs");
@@ -874,7 +875,7 @@ void tst_EngineTree::doubleClickStartsNewSearch_data()
     QTest::newRow("disabled") << false << 0;
 }
 
-void tst_EngineTree::doubleClickStartsNewSearch()
+void TestSearchCategoriesPane::doubleClickStartsNewSearch()
 {
     QFETCH(bool, enabled);
     QFETCH(int, runs);
@@ -889,7 +890,7 @@ void tst_EngineTree::doubleClickStartsNewSearch()
     QCOMPARE(triggered.size(), 2 * runs);
 }
 
-void tst_EngineTree::look()
+void TestSearchCategoriesPane::look()
 {
     load(ThreeProfiles);
     QTreeWidget& tree = *m_w->sites;
@@ -913,7 +914,7 @@ void tst_EngineTree::look()
     QCOMPARE(tree.palette().color(QPalette::Text), QColor(Qt::white));
 }
 
-void tst_EngineTree::changeFromOutside(const QString& how, const QByteArray& contents)
+void TestSearchCategoriesPane::changeFromOutside(const QString& how, const QByteArray& contents)
 {
     if (how == u"append") {
         QFile file(enginesFile());
@@ -929,7 +930,7 @@ void tst_EngineTree::changeFromOutside(const QString& how, const QByteArray& con
     }
 }
 
-void tst_EngineTree::outsideChangeThenTickKeepsBoth_data()
+void TestSearchCategoriesPane::outsideChangeThenTickKeepsBoth_data()
 {
     QTest::addColumn<QString>("how");
     QTest::addColumn<QString>("row");
@@ -949,7 +950,7 @@ void tst_EngineTree::outsideChangeThenTickKeepsBoth_data()
                                             << "ALPHA/Web" << categoryCleared;
 }
 
-void tst_EngineTree::outsideChangeThenTickKeepsBoth()
+void TestSearchCategoriesPane::outsideChangeThenTickKeepsBoth()
 {
     QFETCH(QString, how);
     QFETCH(QString, row);
@@ -974,14 +975,14 @@ void tst_EngineTree::outsideChangeThenTickKeepsBoth()
     QCOMPARE(m_w->host.memo.size(), 1);
 }
 
-void tst_EngineTree::idleOutsideChangeReloadsTheTree_data()
+void TestSearchCategoriesPane::idleOutsideChangeReloadsTheTree_data()
 {
     QTest::addColumn<QString>("how");
     QTest::newRow("appended") << "append";
     QTest::newRow("renamed over") << "rename";
 }
 
-void tst_EngineTree::idleOutsideChangeReloadsTheTree()
+void TestSearchCategoriesPane::idleOutsideChangeReloadsTheTree()
 {
     QFETCH(QString, how);
     const QStringList records{"ALPHA|News|Solo|T", "ALPHA|Web|One|T", "BETA|Web|Two|F"};
@@ -1007,7 +1008,7 @@ void tst_EngineTree::idleOutsideChangeReloadsTheTree()
     QCOMPARE(m_w->host.memo.size(), 1);
 }
 
-void tst_EngineTree::unreadableOutsideChangeIsNeverWrittenOver()
+void TestSearchCategoriesPane::unreadableOutsideChangeIsNeverWrittenOver()
 {
     const QStringList records{"ALPHA|Web|One|T", "ALPHA|Web|Two|T"};
     load(records);
@@ -1034,25 +1035,6 @@ void tst_EngineTree::unreadableOutsideChangeIsNeverWrittenOver()
     QCOMPARE(m_messages, QStringList());
 }
 
-int main(int argc, char** argv)
-{
-    // Orders are checked under a locale whose collation differs from character order. Qt has
-    // read the system locale before main() runs, so it is made the default locale as well.
-    qputenv("LC_ALL", "en_US.UTF-8");
-    if (!std::setlocale(LC_ALL, "en_US.UTF-8")) {
-        fprintf(stderr,
-                "The locale en_US.UTF-8 is missing: scripts/install-deps.sh generates it.\n");
-        return 1;
-    }
-    QLocale::setDefault(QLocale(QStringLiteral("en_US")));
-    // Settings go to a folder of the test's own.
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toUtf8());
-    QApplication app(argc, argv);
-    tst_EngineTree test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
+TAV_TEST_MAIN(TestSearchCategoriesPane, QApplication, TestMain::CollatingLocale | TestMain::IsolatedHome)
 
-#include "tst_enginetree.moc"
+#include "tst_searchcategoriespane.moc"
