@@ -37,8 +37,10 @@ RunDetailsCommand::RunDetailsCommand(Parts parts, QObject* parent)
     m_parts.accounting.setFiguresFile(m_parts.figuresFile);
     m_parts.accounting.details().addFinishListener(
         [this](int slot, quint64 run) { measureFirstByte(slot, run); });
-    if (m_parts.statusMemo)
-        m_parts.statusMemo->viewport()->installEventFilter(this);
+    if (m_parts.statusMemo) {
+        m_memoViewport = m_parts.statusMemo->viewport();
+        m_memoViewport->installEventFilter(this);
+    }
 }
 
 void RunDetailsCommand::RunDetailsExecute()
@@ -76,8 +78,9 @@ void RunDetailsCommand::measureFirstByte(int slot, quint64 run)
 
 bool RunDetailsCommand::eventFilter(QObject* watched, QEvent* event)
 {
-    if (m_parts.statusMemo && watched == m_parts.statusMemo->viewport() &&
-        event->type() == QEvent::MouseButtonRelease) {
+    // The memo is not asked for its viewport here: events reach the filter while it is being
+    // destroyed.
+    if (watched == m_memoViewport && event->type() == QEvent::MouseButtonRelease) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::LeftButton) {
             const QTextCursor cursor =

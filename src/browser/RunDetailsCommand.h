@@ -40,4 +40,5 @@ private:
 
     Parts m_parts;
     QAction* m_action;
+    QObject* m_memoViewport = nullptr;
 };

@@ -38,7 +38,18 @@ WebBrowser::WebBrowser(QWidget* parent) : QWidget(parent)
     layout->setSpacing(0);
 }
 
-WebBrowser::~WebBrowser() = default;
+QWebEngineView* WebBrowser::view() const
+{
+    return m_view;
+}
+
+WebBrowser::~WebBrowser()
+{
+    // A page being destroyed answers its scripts still waiting, with nothing: they must find a
+    // whole browser that no longer listens.
+    m_closing = true;
+    delete m_view;
+}
 
 void WebBrowser::ensureView()
 {
@@ -179,8 +190,8 @@ void WebBrowser::findOpenSearch()
                        " return '';"
                        "})();"),
         QWebEngineScript::ApplicationWorld,
-        [this, navigation = m_navigation](const QVariant& result) {
-            if (navigation != m_navigation)
+        [this, self = QPointer<WebBrowser>(this), navigation = m_navigation](const QVariant& result) {
+            if (!self || m_closing || navigation != m_navigation)
                 return;
             const QUrl url(result.toString());
             const QString scheme = url.scheme();
@@ -225,7 +236,10 @@ void WebBrowser::pollFetch(int id, int round,
                            " return r.error !== undefined ? ['', r.error] : [r.text, ''];"
                            "})();")
                 .arg(id),
-            QWebEngineScript::ApplicationWorld, [this, id, round, done](const QVariant& result) {
+            QWebEngineScript::ApplicationWorld,
+            [this, self = QPointer<WebBrowser>(this), id, round, done](const QVariant& result) {
+                if (!self || m_closing)
+                    return;
                 const QVariantList answer = result.toList();
                 if (answer.size() == 2) {
                     done(answer.at(0).toString().toUtf8(), answer.at(1).toString());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QPointer>
 #include <QUrl>
 #include <QWidget>
 #include <functional>
@@ -65,7 +66,7 @@ public:
     void setPageMenuActions(const QList<QAction*>& actions);
 
     // The view is created by prepare() or the first navigation; null before that.
-    QWebEngineView* view() const { return m_view; }
+    QWebEngineView* view() const;
 
 Q_SIGNALS:
     void navigateComplete(const QUrl& url);
@@ -99,7 +100,8 @@ private:
     void blankPage();
     static QUrl urlFromAddress(const QString& address);
 
-    QWebEngineView* m_view = nullptr;
+    QPointer<QWebEngineView> m_view;
+    bool m_closing = false;
     QList<QAction*> m_pageMenuActions;
     // Between the engine's loadStarted and loadFinished.
     bool m_loading = false;
