@@ -7,6 +7,7 @@
 #include "platform/SingleInstance.h"
 #include "platform/UnixSignals.h"
 #include "platform/WebEngineSetup.h"
+#include "settings/OptionsSettings.h"
 
 #include <QApplication>
 #include <QDir>
@@ -44,7 +45,7 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    WebEngineSetup::prepare();
+    WebEngineSetup::prepare(OptionsSettings::isolateSites());
     int qtArgc = 1; // the options are ours, read above
     GuardedApplication app(qtArgc, argv);
     WebEngineSetup::chooseDrawing();

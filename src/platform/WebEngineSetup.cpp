@@ -1,7 +1,5 @@
 #include "WebEngineSetup.h"
 
-#include "platform/ErrorGuard.h"
-#include "settings/SettingsStore.h"
 
 #include <QCoreApplication>
 #include <QList>
@@ -46,13 +44,10 @@ QByteArray chromiumFlags(const QByteArray& existing, bool runningAsRoot, bool is
     return flags;
 }
 
-void prepare()
+void prepare(bool isolateSites)
 {
-    // An unreadable value is reported by the first reader that can show it; here it means no.
-    bool isolate = false;
-    ErrorGuard::attempt([&] { isolate = SettingIsYes(Setting::SiteIsolation); });
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS",
-            chromiumFlags(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"), geteuid() == 0, isolate));
+            chromiumFlags(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"), geteuid() == 0, isolateSites));
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }
 

@@ -7,7 +7,8 @@ namespace WebEngineSetup
 {
 // Adds the engine switches the program needs to QTWEBENGINE_CHROMIUM_FLAGS (keeping the ones
 // already there) and shares OpenGL contexts between windows, as Qt WebEngine requires.
-void prepare();
+// isolateSites gives every site a renderer process of its own (see chromiumFlags).
+void prepare(bool isolateSites = false);
 // Once the application object exists and before the first browser view: where OpenGL is only
 // emulated on the processor, the views are drawn without it. Emulated, every repaint of the main
 // window (a tab caption, the status bar) goes through the emulator at full size, and the browser

@@ -96,3 +96,10 @@ int OptionsSettings::pageTimeoutSeconds()
     const int seconds = SettingText(Setting::PageTimeout).trimmed().toInt(&number);
     return number && seconds >= 0 ? seconds : 30;
 }
+
+bool OptionsSettings::isolateSites()
+{
+    bool isolate = false;
+    ErrorGuard::attempt([&] { isolate = SettingIsYes(Setting::SiteIsolation); });
+    return isolate;
+}

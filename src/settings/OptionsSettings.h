@@ -39,6 +39,9 @@ public:
     // "PageTimeout": the seconds a page may take before it is stopped as failed, 0 for never;
     // 30 when the setting holds no number of 0 or more.
     static int pageTimeoutSeconds();
+    // "SiteIsolation" is "true": every site gets a browser process of its own. An unreadable
+    // value is reported by the first reader that can show it; here it means no.
+    static bool isolateSites();
 
     static constexpr char AutoStartFailure[] =
         "Failed to write settings to Windows AutoStart directory.";

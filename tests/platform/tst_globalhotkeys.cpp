@@ -3,6 +3,7 @@
 #include "platform/KeyState.h"
 #include "platform/SoundPlayer.h"
 #include "platform/WebEngineSetup.h"
+#include "settings/OptionsSettings.h"
 #include "support/RecordingSoundPlayer.h"
 #include "support/TestMain.h"
 
@@ -509,7 +510,7 @@ void TestGlobalHotKeys::prepareFollowsSiteIsolation()
     file.write(settings);
     file.close();
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "");
-    WebEngineSetup::prepare();
+    WebEngineSetup::prepare(OptionsSettings::isolateSites());
     const QList<QByteArray> flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS").simplified().split(' ');
     qputenv("XDG_CONFIG_HOME", savedConfig);
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", savedFlags);
