@@ -109,7 +109,38 @@ SlotPool::~SlotPool() = default;
 
 WebBrowser* SlotPool::browser(int slot) const
 {
-    return validSlot(slot) ? static_cast<WebBrowser*>(widget(slot - 1)) : nullptr;
+    if (!validSlot(slot))
+        return nullptr;
+    if (m_waiting[slot - 1])
+        const_cast<SlotPool*>(this)->startWaitingNavigation(slot);
+    return static_cast<WebBrowser*>(widget(slot - 1));
+}
+
+void SlotPool::navigateNow(int slot, const QString& address,
+                           const std::optional<QByteArray>& form)
+{
+    auto* view = static_cast<WebBrowser*>(widget(slot - 1));
+    if (form)
+        view->NavigatePost(address, *form);
+    else
+        navigateSlot(slot, address);
+}
+
+void SlotPool::startWaitingNavigation(int slot)
+{
+    std::optional<WaitingNavigation> waiting = std::move(m_waiting[slot - 1]);
+    m_waiting[slot - 1].reset();
+    if (waiting)
+        navigateNow(slot, waiting->address, waiting->form);
+}
+
+void SlotPool::startWaitingNavigations()
+{
+    m_navigatedThisTurn = false;
+    for (int slot = 1; slot <= SlotCount; ++slot) {
+        if (!ErrorGuard::attempt([&] { startWaitingNavigation(slot); }))
+            m_reportError(QStringLiteral("Cannot open search engine."));
+    }
 }
 
 void SlotPool::OpenInSlot(const QString& address, const QString& caption)
@@ -141,10 +172,18 @@ void SlotPool::openSlot(const QString& address, const QByteArray* form, const QS
         m_showsTitle[index] = false;
         m_accounting.slotOpened(slot, caption);
         setTabImage(slot, TabImage::Loading);
+        // An earlier opening of the slot that is still waiting is replaced.
+        m_waiting[index].reset();
+        std::optional<QByteArray> body;
         if (form)
-            browser(slot)->NavigatePost(address, *form);
-        else
-            navigateSlot(slot, address);
+            body = *form;
+        if (!m_navigatedThisTurn) {
+            m_navigatedThisTurn = true;
+            QTimer::singleShot(0, this, &SlotPool::startWaitingNavigations);
+            navigateNow(slot, address, body);
+        } else {
+            m_waiting[index] = WaitingNavigation{address, body};
+        }
         startTimeout(slot);
     });
     if (!opened)

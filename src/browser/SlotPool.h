@@ -7,6 +7,7 @@
 #include <QTabWidget>
 #include <array>
 #include <functional>
+#include <optional>
 
 class QAction;
 class QTimer;
@@ -26,6 +27,8 @@ public:
     explicit SlotPool(RunAccounting& accounting, QWidget* parent = nullptr);
     ~SlotPool() override;
 
+    // The slot's browser. A page opened for the slot but not yet handed to it (see openSlot) is
+    // handed over first, so every caller sees the browser as the opening left it.
     WebBrowser* browser(int slot) const;
 
     // Opens the address in slot CurrentSlot and shows its tab with the caption. A slot outside
@@ -107,7 +110,12 @@ protected:
 
 private:
     void openSlot(const QString& address, const QByteArray* form, const QString& caption);
-    void WNavigateComplete(int slot);
+    // The first page opened in a turn of the event loop goes to its browser at once, the others
+    // of the same turn once the loop has turned: the engine starts the first page's request
+    // before it is busy with the rest of a 30-page run.
+    void navigateNow(int slot, const QString& address, const std::optional<QByteArray>& form);
+    void startWaitingNavigation(int slot);
+    void startWaitingNavigations();    void WNavigateComplete(int slot);
     void closeSlot(int slot);
     void rememberClosed(int slot);
     void prepareFrom(int slot);
@@ -130,4 +138,10 @@ private:
     std::array<bool, SlotCount> m_showsTitle{};
     std::function<void(const QString&)> m_reportError;
     ClosedTabs m_closedTabs;
+    struct WaitingNavigation {
+        QString address;
+        std::optional<QByteArray> form;
+    };
+    std::array<std::optional<WaitingNavigation>, SlotCount> m_waiting;
+    bool m_navigatedThisTurn = false;
 };

@@ -132,6 +132,21 @@ protected:
     }
 };
 
+// Keeps the addresses handed to the slots' browsers, in the order they were handed over.
+class RecordingNavigationPool : public SlotPool
+{
+public:
+    using SlotPool::SlotPool;
+    QStringList handedOver;
+
+protected:
+    void navigateSlot(int slot, const QString& address) override
+    {
+        handedOver << QStringLiteral("%1 %2").arg(slot).arg(QUrl(address).path());
+        SlotPool::navigateSlot(slot, address);
+    }
+};
+
 constexpr int PageTimeout = 30000;
 
 } // namespace
@@ -154,6 +169,7 @@ private Q_SLOTS:
     void openInSlotOutsideThePool_data();
     void openInSlotOutsideThePool();
     void openInSlotReportsFailure();
+    void firstPageOfATurnGoesFirst();
 
     void runCompletesWithItsTexts();
     void pageThatNeverAnswersWaitsForStopAll();
@@ -362,6 +378,40 @@ void TestSlotPool::openInSlotReportsFailure()
     w.pool->OpenInSlot(m_server->urlText(QStringLiteral("/fine")), QStringLiteral("Fine"));
     QCOMPARE(messages.size(), 1);
     QVERIFY(m_server->waitForRequest(QStringLiteral("/fine"), PageTimeout));
+}
+
+void TestSlotPool::firstPageOfATurnGoesFirst()
+{
+    RecordingNavigationPool* pool = nullptr;
+    m_window = std::make_unique<BrowserWindow>([&pool](RunAccounting& accounting) {
+        return pool = new RecordingNavigationPool(accounting);
+    });
+    BrowserWindow& w = *m_window;
+    QStringList messages;
+    w.pool->setErrorReporter([&messages](const QString& message) { messages << message; });
+    w.accounting.startRun(RunType::Search);
+    for (const char* path : {"/first", "/second", "/replaced", "/third", "/fourth"}) {
+        // "/replaced" opens slot 3 again before the loop turns: only its last page goes.
+        if (QByteArrayView(path) != "/third")
+            w.accounting.addPage();
+        else
+            w.accounting.setCurrentSlot(3);
+        w.pool->OpenInSlot(m_server->urlText(QString::fromLatin1(path)), QStringLiteral("Engine"));
+    }
+    // Only the first page is with its browser; the others wait for the loop to turn.
+    QCOMPARE(pool->handedOver, QStringList{QStringLiteral("1 /first")});
+    QVERIFY(messages.isEmpty());
+    // Anyone who asks for a waiting slot's browser finds its page handed over.
+    QCOMPARE(w.pool->slotAddress(2).path(), QStringLiteral("/second"));
+    QCOMPARE(pool->handedOver, (QStringList{QStringLiteral("1 /first"), QStringLiteral("2 /second")}));
+
+    QTRY_COMPARE(pool->handedOver,
+                 (QStringList{QStringLiteral("1 /first"), QStringLiteral("2 /second"),
+                              QStringLiteral("3 /third"), QStringLiteral("4 /fourth")}));
+    QVERIFY(m_server->waitForRequest(QStringLiteral("/third"), PageTimeout));
+    QCOMPARE(m_server->requestCount(QStringLiteral("/replaced")), 0);
+    QCOMPARE(w.accounting.expectedCount(), 4);
+    QCOMPARE(w.pool->slotAddress(3).path(), QStringLiteral("/third"));
 }
 
 void TestSlotPool::runCompletesWithItsTexts()
