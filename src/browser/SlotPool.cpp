@@ -165,6 +165,8 @@ void SlotPool::openSlot(const QString& address, const QByteArray* form, const QS
         if (!validSlot(slot))
             return;
         const int index = slot - 1;
+        // An earlier opening of the slot that is still waiting is replaced, never started.
+        m_waiting[index].reset();
         m_captions[index] = caption;
         // A tab text takes "&" for a mnemonic; captions are shown as given.
         setTabText(index, QString(caption).replace(u'&', QStringLiteral("&&")));
@@ -172,8 +174,6 @@ void SlotPool::openSlot(const QString& address, const QByteArray* form, const QS
         m_showsTitle[index] = false;
         m_accounting.slotOpened(slot, caption);
         setTabImage(slot, TabImage::Loading);
-        // An earlier opening of the slot that is still waiting is replaced.
-        m_waiting[index].reset();
         std::optional<QByteArray> body;
         if (form)
             body = *form;
