@@ -211,6 +211,17 @@ void RunAccounting::PageDownloaded(int slot)
         CompleteRun();
 }
 
+void RunAccounting::endEmptyRun(const QString& message)
+{
+    m_view.setStatusText(StatusPanel::State, QStringLiteral("Idle"));
+    m_view.setTrayHint(QStringLiteral("Tavrilon-Idle"));
+    m_view.resetTrayIcon();
+    m_view.showMainWindow();
+    m_view.setGaugeVisible(false);
+    m_view.setStopActionsEnabled(false);
+    m_view.setStatusText(StatusPanel::Message, message);
+}
+
 void RunAccounting::CompleteRun()
 {
     m_view.setStatusText(StatusPanel::State, QStringLiteral("Idle"));

@@ -93,6 +93,9 @@ public:
     // Ends the run: idle texts, tray, main window shown, counts 0, completion sound; the pages
     // that failed are named in the status memo ("3 of 8 pages failed: ...").
     void CompleteRun();
+    // Ends a run that opened no page, so that none will ever report back: idle texts, tray, main
+    // window shown, gauge hidden, stop commands off, and the message in the status bar.
+    void endEmptyRun(const QString& message);
     // Forces the run to its end after the browsers were stopped: counts pages for slots 1, 2, ...
     // until the run completes, then shows "Stopped.".
     void StopAll();

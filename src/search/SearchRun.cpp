@@ -121,11 +121,5 @@ void SearchRun::searchFor(const QString& query)
         m_parts.commands.EnableBrowserActions(true);
         return;
     }
-    view.setStatusText(StatusPanel::State, QStringLiteral("Idle"));
-    view.setTrayHint(QStringLiteral("Tavrilon-Idle"));
-    view.resetTrayIcon();
-    view.showMainWindow();
-    view.setGaugeVisible(false);
-    view.setStopActionsEnabled(false);
-    view.setStatusText(StatusPanel::Message, QStringLiteral("No search engines in this profile."));
+    run.endEmptyRun(QStringLiteral("No search engines in this profile."));
 }

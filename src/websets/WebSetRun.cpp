@@ -40,14 +40,7 @@ void WebSetRun::LaunchWebSet(const QString& name, const RowList& sets)
         view.addStatusMemoLine(notOpened);
     if (run.expectedCount() == 0) {
         // No page will ever report back: a run left open would say "Opening set..." for ever.
-        view.setStatusText(StatusPanel::State, QStringLiteral("Idle"));
-        view.setTrayHint(QStringLiteral("Tavrilon-Idle"));
-        view.resetTrayIcon();
-        view.showMainWindow();
-        view.setGaugeVisible(false);
-        view.setStopActionsEnabled(false);
-        view.setStatusText(StatusPanel::Message,
-                           QStringLiteral("No sites to open in the set ") + name);
+        run.endEmptyRun(QStringLiteral("No sites to open in the set ") + name);
         return;
     }
     m_parts.showPages();
