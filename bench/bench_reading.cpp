@@ -21,6 +21,7 @@
 #include "settings/SettingsStore.h"
 #include "support/TestHome.h"
 #include "support/TestHttpServer.h"
+#include "BenchSupport.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -35,29 +36,13 @@
 #include <algorithm>
 #include <cstdio>
 
+using namespace Bench;
+
 namespace
 {
 
 constexpr int Pages = 30;
 constexpr int Repetitions = 5;
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
-
-template <typename F> bool waitFor(F done, int timeoutMs = 60000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
 
 // The longest time between two turns of the event loop while it runs.
 class LoopWatch
@@ -91,43 +76,6 @@ private:
     qint64 m_last = 0;
     qint64 m_longest = 0;
 };
-
-qint64 pssKiB(const QString& pid)
-{
-    QFile f("/proc/" + pid + "/smaps_rollup");
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("Pss:"))
-            return line.mid(4).trimmed().split(' ').first().toLongLong();
-    return 0;
-}
-
-// PSS of this process and every process below it (the browser engine's helpers).
-qint64 treePssKiB()
-{
-    QMap<QString, QString> parentOf;
-    for (const QString& pid : QDir("/proc").entryList(QDir::Dirs)) {
-        QFile stat("/proc/" + pid + "/stat");
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray text = stat.readAll();
-        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
-        if (fields.size() > 1)
-            parentOf[pid] = QString::fromLatin1(fields[1]);
-    }
-    QStringList tree{QString::number(QCoreApplication::applicationPid())};
-    for (bool grew = true; grew;) {
-        grew = false;
-        for (auto it = parentOf.begin(); it != parentOf.end(); ++it)
-            if (tree.contains(it.value()) && !tree.contains(it.key()))
-                tree << it.key(), grew = true;
-    }
-    qint64 sum = 0;
-    for (const QString& pid : tree)
-        sum += pssKiB(pid);
-    return sum;
-}
 
 // A search engine's answer: 60 results with a title, an address and a snippet each.
 QString resultsPage(int engine)
