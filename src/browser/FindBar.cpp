@@ -2,6 +2,7 @@
 
 #include "browser/SlotPool.h"
 #include "browser/WebBrowser.h"
+#include "platform/ErrorGuard.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -58,9 +59,9 @@ FindBar::FindBar(SlotPool& pool) : QFrame(&pool), m_pool(pool)
     layout->addWidget(m_close);
 
     connect(m_edit, &QLineEdit::textEdited, this, [this] { find(false); });
-    connect(m_previous, &QToolButton::clicked, this, &FindBar::findPrevious);
-    connect(m_next, &QToolButton::clicked, this, &FindBar::findNext);
-    connect(m_close, &QToolButton::clicked, this, &FindBar::closeBar);
+    connect(m_previous, &QToolButton::clicked, this, ErrorGuard::slot(this, &FindBar::findPrevious));
+    connect(m_next, &QToolButton::clicked, this, ErrorGuard::slot(this, &FindBar::findNext));
+    connect(m_close, &QToolButton::clicked, this, ErrorGuard::slot(this, &FindBar::closeBar));
     connect(&m_pool, &QTabWidget::currentChanged, this, &FindBar::frontPageChanged);
     m_pool.installEventFilter(this);
     hide();

@@ -68,9 +68,9 @@ FindInPagesBar::FindInPagesBar(SlotPool& pool)
 
     connect(m_edit, &QLineEdit::textEdited, this,
             [this] { ErrorGuard::run(window(), [this] { findEverywhere(); }); });
-    connect(m_previous, &QToolButton::clicked, this, &FindInPagesBar::findPrevious);
-    connect(m_next, &QToolButton::clicked, this, &FindInPagesBar::findNext);
-    connect(m_close, &QToolButton::clicked, this, &FindInPagesBar::closeBar);
+    connect(m_previous, &QToolButton::clicked, this, ErrorGuard::slot(this, &FindInPagesBar::findPrevious));
+    connect(m_next, &QToolButton::clicked, this, ErrorGuard::slot(this, &FindInPagesBar::findNext));
+    connect(m_close, &QToolButton::clicked, this, ErrorGuard::slot(this, &FindInPagesBar::closeBar));
     m_pool.installEventFilter(this);
     hide();
 }

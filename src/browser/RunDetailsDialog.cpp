@@ -2,6 +2,7 @@
 
 #include "browser/EngineFigures.h"
 #include "browser/RunDetails.h"
+#include "platform/ErrorGuard.h"
 
 #include <QDialogButtonBox>
 #include <QHeaderView>
@@ -95,10 +96,10 @@ RunDetailsDialog::RunDetailsDialog(const RunDetails& details, const QString& fig
     buttons->addButton(m_open, QDialogButtonBox::ActionRole);
     buttons->button(QDialogButtonBox::Close)->setAccessibleName(QStringLiteral("Close"));
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(m_disable, &QPushButton::clicked, this, &RunDetailsDialog::disableSelected);
-    connect(m_open, &QPushButton::clicked, this, &RunDetailsDialog::openSelected);
+    connect(m_disable, &QPushButton::clicked, this, ErrorGuard::slot(this, &RunDetailsDialog::disableSelected));
+    connect(m_open, &QPushButton::clicked, this, ErrorGuard::slot(this, &RunDetailsDialog::openSelected));
     connect(m_list, &QTreeWidget::itemSelectionChanged, this, &RunDetailsDialog::selectionChanged);
-    connect(m_list, &QTreeWidget::itemActivated, this, &RunDetailsDialog::openSelected);
+    connect(m_list, &QTreeWidget::itemActivated, this, ErrorGuard::slot(this, &RunDetailsDialog::openSelected));
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_list);

@@ -155,7 +155,7 @@ void TEngOrganizeForm::buildControls()
             m_sites->setCurrentItem(node);
         m_popupMenu1->popup(m_sites->viewport()->mapToGlobal(pos));
     });
-    connect(m_applyB, &QPushButton::clicked, this, &TEngOrganizeForm::ApplyBClick);
+    connect(m_applyB, &QPushButton::clicked, this, ErrorGuard::slot(this, &TEngOrganizeForm::ApplyBClick));
     connect(m_flatButton6, &QPushButton::clicked, this,
             [this] { guarded([this] { FlatButton6Click(); }); });
     connect(m_bitBtn3, &QPushButton::clicked, this, &TEngOrganizeForm::BitBtn3Click);

@@ -86,7 +86,7 @@ QWidget* TOptionsForm::buildApplicationTab()
 
     m_setLaunch = new QCheckBox(QStringLiteral("Automatically launch set"), tab);
     m_setLaunch->setObjectName(QStringLiteral("SetLaunch"));
-    connect(m_setLaunch, &QCheckBox::toggled, this, &TOptionsForm::SetLaunchClick);
+    connect(m_setLaunch, &QCheckBox::toggled, this, ErrorGuard::slot(this, &TOptionsForm::SetLaunchClick));
     m_setName = new QComboBox(tab);
     m_setName->setObjectName(QStringLiteral("SetName"));
     m_setName->setAccessibleName(QStringLiteral("Set to launch"));

@@ -35,7 +35,7 @@ TSASForm::TSASForm(QWidget* owner, std::function<void(const QString&)> launchWeb
     m_combo->setEditable(false);
     m_combo->setMinimumWidth(220);
     selectLabel->setBuddy(m_combo);
-    connect(m_combo, &QComboBox::currentIndexChanged, this, &TSASForm::ComboChange);
+    connect(m_combo, &QComboBox::currentIndexChanged, this, ErrorGuard::slot(this, &TSASForm::ComboChange));
 
     m_tempModel = new RowListModel(
         m_organizer.TempList(),
@@ -69,9 +69,9 @@ TSASForm::TSASForm(QWidget* owner, std::function<void(const QString&)> launchWeb
     m_bitBtn2 = button("BitBtn2", QStringLiteral("&Cancel"));
     m_applyB = button("ApplyB", QStringLiteral("&Apply"));
     connect(m_flatButton4, &QPushButton::clicked, this, &TSASForm::FlatButton4Click);
-    connect(m_launchB, &QPushButton::clicked, this, &TSASForm::LaunchBClick);
-    connect(m_modifyB, &QPushButton::clicked, this, &TSASForm::ModifyBClick);
-    connect(m_deleteB, &QPushButton::clicked, this, &TSASForm::DeleteBClick);
+    connect(m_launchB, &QPushButton::clicked, this, ErrorGuard::slot(this, &TSASForm::LaunchBClick));
+    connect(m_modifyB, &QPushButton::clicked, this, ErrorGuard::slot(this, &TSASForm::ModifyBClick));
+    connect(m_deleteB, &QPushButton::clicked, this, ErrorGuard::slot(this, &TSASForm::DeleteBClick));
     connect(m_flatButton1, &QPushButton::clicked, this, &TSASForm::FlatButton1Click);
     connect(m_flatButton6, &QPushButton::clicked, this, &TSASForm::FlatButton6Click);
     connect(m_applyB, &QPushButton::clicked, this, &TSASForm::ApplyBClick);

@@ -1,4 +1,5 @@
 #include "websets/TSetActionFrm.h"
+#include "platform/ErrorGuard.h"
 #include "platform/DialogKeys.h"
 
 #include "editing/EntryTextValidator.h"
@@ -64,9 +65,9 @@ TSetActionFrm::TSetActionFrm(QWidget* owner, std::function<void()> applyChanged,
     m_bitBtn2->setObjectName(QStringLiteral("BitBtn2"));
     for (QPushButton* b : {m_newB, m_modifyB, m_deleteB, m_bitBtn3, m_bitBtn2})
         b->setAutoDefault(false);
-    connect(m_newB, &QPushButton::clicked, this, &TSetActionFrm::NewBClick);
-    connect(m_modifyB, &QPushButton::clicked, this, &TSetActionFrm::ModifyBClick);
-    connect(m_deleteB, &QPushButton::clicked, this, &TSetActionFrm::DeleteBClick);
+    connect(m_newB, &QPushButton::clicked, this, ErrorGuard::slot(this, &TSetActionFrm::NewBClick));
+    connect(m_modifyB, &QPushButton::clicked, this, ErrorGuard::slot(this, &TSetActionFrm::ModifyBClick));
+    connect(m_deleteB, &QPushButton::clicked, this, ErrorGuard::slot(this, &TSetActionFrm::DeleteBClick));
     connect(m_bitBtn3, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_bitBtn2, &QPushButton::clicked, this, &QDialog::reject);
 
