@@ -31,7 +31,8 @@ SideBySideView::SideBySideView(SlotPool& pool)
     connect(&m_pool, &QTabWidget::currentChanged, this,
             [this] { ErrorGuard::run(window(), [this] { frontChanged(); }); });
     m_pool.installEventFilter(this);
-    m_pool.tabBar()->installEventFilter(this);
+    m_tabBar = m_pool.tabBar();
+    m_tabBar->installEventFilter(this);
     hide();
 }
 
@@ -150,7 +151,9 @@ bool SideBySideView::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == &m_pool && event->type() == QEvent::Resize && active())
         place();
-    if (watched == m_pool.tabBar() && event->type() == QEvent::MouseButtonPress) {
+    // The pool is not asked for its tab bar here: events reach the filter while it is being
+    // destroyed.
+    if (watched == m_tabBar && event->type() == QEvent::MouseButtonPress) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::LeftButton && (mouse->modifiers() & Qt::ControlModifier)) {
             const int slot =

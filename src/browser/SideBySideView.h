@@ -43,4 +43,5 @@ private:
     QList<int> m_group;
     QList<int> m_picked;
     QList<QWidget*> m_columns;
+    QObject* m_tabBar = nullptr;
 };
